@@ -1,0 +1,118 @@
+// The battle: board, falling piece, clocks, chains, exchange, CPU, specials, screen, set-up.
+#pragma once
+
+#include <cstdint>
+
+// ---- Board and falling piece ----
+constexpr int8_t BoardColumns = 8;
+constexpr int8_t BoardRows = 16;
+constexpr int8_t BlockEmpty = 0;
+constexpr int8_t BlockRed = 1;
+constexpr int8_t BlockBlue = 2;
+constexpr int8_t BlockYellow = 3;
+constexpr int8_t BlockOrange = 4;
+constexpr int8_t BlockCyan = 5;
+extern const int32_t BlockColors[5][3];
+extern int8_t Board[8 * 16];  // column c, row r at c * 16 + r; row 0 at the top
+extern int8_t PieceColors[3];  // [0] bottom, [1] middle, [2] top
+extern int32_t PieceColumn;
+extern int32_t PieceRow;  // row of the bottom block
+extern int32_t PresetBoardNumber;
+extern int32_t BlockSound;
+void DealPieceColors();
+int32_t PieceBlockedAt(int32_t row, int32_t column);
+void LandPiece();
+void DropRandomRow();
+void DiscardBottomRow();
+
+// ---- Battle start, input, pause menu and clocks ----
+extern int32_t FallTimer;
+extern int32_t GaugeTimer;
+extern int32_t SpecialTimer;
+extern int32_t CpuAttackTimer;
+extern int32_t LastFrameTime;
+extern int32_t PreviousInput;
+extern uint8_t MusicToggle;
+void StartBattle();
+void HandlePlayerInput();
+void UpdateBattleClocks();
+
+// ---- Player stats ----
+extern int32_t RedBlockDamage;
+extern int32_t BlueBlockDamage;
+extern int32_t YellowBlockDamage;
+extern int32_t OrangeBlockDamage;
+extern int32_t CyanBlockHeal;
+extern int32_t FallInterval;
+extern int32_t PlayerMaxHp;
+extern int32_t PlayerGaugeMax;
+extern int32_t GaugeFillInterval;
+void ApplyPlayerStats();
+
+// ---- The two sides ----
+extern int32_t PlayerHp;
+extern int32_t PlayerGauge;
+extern int32_t OpponentHp;
+extern int32_t OpponentGauge;
+
+// ---- Chain resolution ----
+extern int8_t ClearMarks[8 * 16];
+extern double ChainMultiplier;
+extern int32_t ChainCount;
+extern int32_t IdlePasses;
+extern uint8_t HidePiece;
+extern int32_t PendingDamage;
+extern int32_t AttackTotal;
+void ResolveChain();
+int32_t CellInLine(int32_t row, int32_t column);
+void ShowChainBanner();
+
+// ---- Damage exchange, versus record and CPU opponent ----
+extern int32_t OpponentChainLevel;
+extern int32_t GaugeDrainOut;
+extern int32_t OpponentSpecialState;
+extern int32_t OpponentSpecialSeen;
+extern int32_t CpuAttackThreshold;
+extern int32_t CpuAttackPower;
+void ExchangeDamage();
+void UpdateOpponent();
+void ShowCounterBanner();
+
+// ---- Special moves ----
+constexpr int32_t SpecialNone = 0;
+constexpr int32_t SpecialTransformed = 1;
+constexpr int32_t SpecialPresetMode = 3;
+constexpr int32_t SpecialGaugeDrain = 5;
+constexpr int32_t SpecialRatesMaxed = 6;
+constexpr int32_t SpecialHalfHp = 8;
+constexpr int32_t SpecialRowCurse = 9;
+constexpr int32_t SpecialExtraDrain = 10;
+constexpr int32_t SpecialDeadline = 11;
+constexpr int32_t SpecialSurvived = 12;
+constexpr int32_t SpecialTimeUp = 13;
+constexpr int32_t SpecialKnockout = 99;
+constexpr int32_t SpecialDamageCancel = 100;
+extern int32_t SpecialState;
+extern uint8_t SpecialUses;
+void UpdateSpecialMoves();
+void UseGaugeDrainSpecial();
+void UseMaxRatesSpecial();
+void UseHalfHpSpecial();
+void UseRowCurseSpecial();
+void UseExtraDrainSpecial();
+void PlacePresetBoard();
+
+// ---- Battle screen, digits and cut-ins ----
+extern int8_t DigitSize;
+extern int32_t PlayerPortraits[3];
+extern int32_t OpponentPortraits[3];
+extern int32_t CutInOnly;
+int32_t HpBand(int32_t hp, int32_t maxHp);
+void DrawNumber(int32_t value, int32_t x, int32_t y);
+void DrawBattleScreen();
+void SlideCutInFromRight(int32_t x, int32_t y);
+void SlideCutInDown();
+
+// ---- Battle set-up ----
+extern uint8_t NestedBattleSetup;
+void PrepareNextBattle();

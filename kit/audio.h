@@ -1,0 +1,7 @@
+#pragma once
+
+namespace kit {
+
+struct AudioState {};
+
+}  // namespace kit

@@ -1,0 +1,55 @@
+// What the kit's areas share among themselves. Never included by the game.
+#pragma once
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <functional>
+#include <initializer_list>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace kit {
+
+struct VideoState;  // video.h: window, back screen, pictures, blending, font
+struct AudioState;  // audio.h: mixer, sounds, music
+struct NetState;    // net.h: sockets and their service thread
+struct FileState;   // files.h: asset folder and archive
+struct TestState;   // testbackend.h: virtual clock, scripts, trace, frames
+
+// The one kit state object. Constant-initialised, so MakeColorValue may read `initialised` from a
+// static initialiser before anything else has run.
+struct State {
+    bool initialised = false;
+    bool windowClosed = false;
+    bool testBackend = false;  // chosen by kittest::UseTestBackend before InitializeLibrary
+    std::unique_ptr<VideoState> video;
+    std::unique_ptr<AudioState> audio;
+    std::unique_ptr<NetState> net;
+    std::unique_ptr<FileState> files;
+    std::unique_ptr<TestState> test;
+};
+State& S();
+
+// ---- Time and waiting (time.cpp) ----
+uint64_t NowMs();               // kit clock: real ms since init, or the virtual clock
+void Pump();                    // handles window events; may mark the window closed
+// Waits ms milliseconds, pumping; ends early when the window closes. Advances the virtual clock
+// in the test backend.
+void Wait(uint32_t ms);
+// Waits until done() is true or timeoutMs passed (pumping every few ms); false on timeout/close.
+bool WaitUntil(uint32_t timeoutMs, const std::function<bool()>& done);
+
+// ---- Trace (testbackend.cpp); a no-op in the real backend ----
+void Trace(const char* op, std::initializer_list<std::string> args);
+
+// ---- Asset files (files.cpp) ----
+// Opens a game path such as "pkfile\\kako.wav": backslashes are folder separators; the exact name
+// first, then a case-insensitive match in the same folder; then the archive pkfile.dat when archive
+// reading is on and the folder is absent. nullptr when nothing is found. The caller owns the RWops.
+SDL_RWops* OpenAsset(const char* gamePath);
+// Reads a whole asset into memory; false when it cannot be read.
+bool ReadAsset(const char* gamePath, std::vector<unsigned char>& bytes);
+
+}  // namespace kit

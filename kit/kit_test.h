@@ -1,0 +1,83 @@
+// The kit's headless test backend: the same kit operations with no window and no audio device,
+// a virtual clock, scripted input, typed numbers and random results, a trace of every kit call
+// and the presented frames. Only tests, benchmarks and tools include this header; the game never
+// does, and the game binary never selects this backend.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace kittest {
+
+// Selects the headless backend for the next InitializeLibrary (call before it).
+void UseTestBackend();
+// Ends the kit if it runs and clears every kit and test-backend state: closed window, trace,
+// frames, clock, scripts, settings, handles. Call between tests.
+void Reset();
+
+// ---- Virtual clock (milliseconds since Reset) ----
+// Waits advance it by their length, each present to the next 1000/60 ms boundary, a PlayWait
+// sound by its length, and every GetMillisecondCount call by 1 ms.
+uint64_t Now();
+void Advance(uint64_t ms);
+
+// ---- Scripted input ----
+// What the kit is asked about input, with the counters the script may look at.
+struct InputQuery {
+    uint64_t now;           // virtual ms
+    uint64_t presents;      // ShowBackScreen calls so far
+    uint64_t polls;         // GetPadInputMask calls so far
+    uint64_t keyWaits;      // WaitAnyInput calls so far (including the one asking)
+    bool inKeyWait;         // asked from inside WaitAnyInput
+};
+// The held mask is taken from this function at every poll and inside every key wait.
+void SetInputScript(std::function<int(const InputQuery&)> script);
+// Convenience scripts built on SetInputScript:
+void HoldKeys(int mask);  // the same mask for ever
+// A queue of steps; each holds `mask` for `frames` presents (frames > 0), or answers the next
+// WaitAnyInput with a press of `mask` (frames == 0; release first is automatic).
+struct InputStep {
+    int mask;
+    int frames;
+};
+void QueueInput(const std::vector<InputStep>& steps);
+// Closes the window at once (as the player would), or when the queued script runs out.
+void CloseWindow();
+void CloseWindowWhenInputEnds(bool on);
+
+// ---- Scripted number entry and random results ----
+void QueueTypedNumbers(const std::vector<int>& values);  // what ReadTypedNumber "types", in order
+void QueueTypedText(const std::string& keys);  // raw keys: digits, 'b' Backspace, '\n' Enter, 'e' Escape
+void QueueRandomResults(const std::vector<int>& values);  // taken before the seeded generator
+void SeedRandom(uint32_t seed);
+
+// ---- Network ----
+void SetNetworkPort(int port);  // the port that ConnectToHost(-1)/StartListening(-1) use
+
+// ---- Trace of kit calls ----
+struct TraceEvent {
+    uint64_t time;                  // virtual ms when the call began
+    std::string op;                 // the kit operation, e.g. "BlitGraph"
+    std::vector<std::string> args;  // its arguments as text (file names as the game passed them)
+};
+const std::vector<TraceEvent>& Trace();
+void ClearTrace();
+// The trace as text, one call a line: "time op arg1 arg2 ...".
+std::string TraceText();
+
+// ---- Frames ----
+// Every present (and CopyBackScreenToWindow) produces a frame, numbered from 0. The pixels of the
+// most recent frames are kept (see KeepFrames); a frame's pixels are RGB565, 640 x 480.
+uint64_t FrameCount();
+void KeepFrames(size_t lastN);                      // default 4
+void CaptureFrames(const std::vector<uint64_t>& indices);  // keep these whatever their age
+bool HasFrame(uint64_t index);
+const std::vector<uint16_t>& Frame(uint64_t index);
+bool WriteFramePng(uint64_t index, const std::string& path);
+// The back screen as it is now.
+uint16_t BackScreenPixel(int x, int y);
+const uint16_t* BackScreenPixels();
+
+}  // namespace kittest

@@ -1,0 +1,6 @@
+// Placeholders until versus mode lands.
+#include "shell/shell.h"
+
+void RunNetworkConnect() { }
+void RunVersusHandshake() { }
+void ResetSpecialGlobals() { }

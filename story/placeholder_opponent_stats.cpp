@@ -1,0 +1,6 @@
+// Placeholders until the opponent stats land.
+#include "story/story.h"
+
+int32_t OpponentMaxHp{};
+int32_t OpponentStartGauge{};
+void ApplyOpponentStats() { }

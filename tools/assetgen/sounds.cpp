@@ -1,0 +1,3 @@
+#include "tools/assetgen/assetgen.h"
+
+bool GenerateSounds(const std::filesystem::path&) { return true; }
