@@ -7,3 +7,9 @@ int PlayOneShotFile(const char*, int) { return -1; }
 int StartMusicFile(const char*, int) { return -1; }
 int ChangeMusicVolume(int) { return -1; }
 int HaltMusic() { return -1; }
+
+#include "kit/internal.h"
+namespace kit {
+bool AudioInit() { return true; }
+void AudioShutdown() {}
+}  // namespace kit

@@ -52,4 +52,18 @@ SDL_RWops* OpenAsset(const char* gamePath);
 // Reads a whole asset into memory; false when it cannot be read.
 bool ReadAsset(const char* gamePath, std::vector<unsigned char>& bytes);
 
+// ---- Areas started and ended by InitializeLibrary / ShutdownLibrary ----
+bool AudioInit();  // audio.cpp; never fails the kit for lack of a device
+void AudioShutdown();
+bool NetInit();  // net.cpp
+void NetShutdown();
+
+// ---- Number entry support (video.cpp, input.cpp) ----
+// Shows on the window the picture it showed last (the last present or CopyBackScreenToWindow) with
+// `text` drawn over it at (x, y) in the standard font; the back screen is left untouched.
+void ShowWindowWithText(int x, int y, const std::string& text);
+// The next key pressed since the last call, as an SDL scancode, or -1. Presses are collected by
+// Pump in the real backend and come from kittest::QueueTypedText in the test backend.
+int TakeKeyPress();
+
 }  // namespace kit

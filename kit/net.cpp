@@ -9,3 +9,9 @@ int TakeDroppedConnection() { return -1; }
 int CloseConnection(int) { return -1; }
 int NetWorkSend(int, const void*, int) { return -1; }
 int NetWorkRecv(int, void*, int) { return -1; }
+
+#include "kit/internal.h"
+namespace kit {
+bool NetInit() { return true; }
+void NetShutdown() {}
+}  // namespace kit

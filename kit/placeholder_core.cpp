@@ -43,3 +43,7 @@ void Wait(uint32_t) {}
 bool WaitUntil(uint32_t, const std::function<bool()>&) { return false; }
 void Trace(const char*, std::initializer_list<std::string>) {}
 }  // namespace kit
+namespace kit {
+void ShowWindowWithText(int, int, const std::string&) {}
+int TakeKeyPress() { return -1; }
+}  // namespace kit
