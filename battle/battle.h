@@ -3,6 +3,15 @@
 
 #include <cstdint>
 
+// ---- Arithmetic that must not overflow ----
+// a + b, held within the int32 range.
+constexpr int32_t SaturatingAdd(int32_t a, int64_t b) {
+    int64_t sum = static_cast<int64_t>(a) + b;
+    if (sum > INT32_MAX) return INT32_MAX;
+    if (sum < INT32_MIN) return INT32_MIN;
+    return static_cast<int32_t>(sum);
+}
+
 // ---- Board and falling piece ----
 constexpr int8_t BoardColumns = 8;
 constexpr int8_t BoardRows = 16;
@@ -13,7 +22,7 @@ constexpr int8_t BlockYellow = 3;
 constexpr int8_t BlockOrange = 4;
 constexpr int8_t BlockCyan = 5;
 extern const int32_t BlockColors[5][3];
-extern int8_t Board[8 * 16];  // column c, row r at c * 16 + r; row 0 at the top
+extern int8_t Board[8 * 16];   // column c, row r at c * 16 + r; row 0 at the top
 extern int8_t PieceColors[3];  // [0] bottom, [1] middle, [2] top
 extern int32_t PieceColumn;
 extern int32_t PieceRow;  // row of the bottom block
@@ -24,6 +33,12 @@ int32_t PieceBlockedAt(int32_t row, int32_t column);
 void LandPiece();
 void DropRandomRow();
 void DiscardBottomRow();
+// One step down for the piece: it lands when its bottom block is on the floor or the cell below
+// is taken, else it moves one row down.
+void PieceFallStep();
+// Every column compacted to the floor, its blocks in their order; with `blockSound` the block
+// sound plays for every block that moves.
+void SettleBoard(bool blockSound);
 
 // ---- Battle start, input, pause menu and clocks ----
 extern int32_t FallTimer;
@@ -77,6 +92,20 @@ extern int32_t CpuAttackPower;
 void ExchangeDamage();
 void UpdateOpponent();
 void ShowCounterBanner();
+// The record each side sends at every exchange in versus mode: six little-endian int32.
+constexpr int VersusRecordBytes = 24;
+struct VersusRecord {
+    int32_t Hp;          // [0] the sender's PlayerHp
+    int32_t Gauge;       // [1] PlayerGauge
+    int32_t Attack;      // [2] AttackTotal
+    int32_t GaugeDrain;  // [3] GaugeDrainOut
+    int32_t Special;     // [4] SpecialState
+    int32_t Chain;       // [5] ChainCount
+};
+void EncodeVersusRecord(const VersusRecord& record, uint8_t bytes[VersusRecordBytes]);
+VersusRecord DecodeVersusRecord(const uint8_t bytes[VersusRecordBytes]);
+// What a received record does to this side.
+void ApplyVersusRecord(const VersusRecord& record);
 
 // ---- Special moves ----
 constexpr int32_t SpecialNone = 0;
@@ -112,7 +141,22 @@ void DrawNumber(int32_t value, int32_t x, int32_t y);
 void DrawBattleScreen();
 void SlideCutInFromRight(int32_t x, int32_t y);
 void SlideCutInDown();
+// Pieces of the battle screen that the cut-in slides draw beneath their picture as well.
+void DrawBoardCells();
+void DrawBattlePortraits();
+void DrawBattleTotals();  // pending damage, level, attack and chain number, at DigitSize 24
 
 // ---- Battle set-up ----
+// Loads the three portraits (HpBand 0, 1, 2) of a stem: pkfile\<stem><digit>.bmp.
+void LoadPortraitSet(int32_t portraits[3], const char* stem);
 extern uint8_t NestedBattleSetup;
 void PrepareNextBattle();
+
+// ---- Reset of the battle's state (ResetBattleGlobals calls each) ----
+void ResetFrameGlobals();
+void ResetPlayerStatsGlobals();
+void ResetChainGlobals();
+void ResetExchangeGlobals();
+void ResetScreenGlobals();
+void ResetSetupGlobals();
+void ResetBoardGlobals();

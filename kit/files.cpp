@@ -1,10 +1,13 @@
+// Asset file access. Game paths use backslashes ("pkfile\\kako.wav"); each part is matched
+// exactly, else without regard to case, in the folder first and then in the folder's archive
+// when archive reading is on.
 #include "kit/files.h"
 
 #include <dirent.h>
 #include <strings.h>
 #include <sys/stat.h>
 
-
+#include "kit/archive.h"
 #include "kit/internal.h"
 #include "kit/kit.h"
 
@@ -31,17 +34,34 @@ std::string FindIgnoringCase(const std::string& dir, const std::string& name) {
     return found;
 }
 
-}  // namespace
-
-std::string ResolveFolderPath(const std::string& gamePath) {
-    std::string path;
+// The parts of a game path, without empty and "." parts.
+std::vector<std::string> SplitGamePath(const std::string& gamePath) {
+    std::vector<std::string> parts;
     size_t start = 0;
     while (start <= gamePath.size()) {
         size_t end = gamePath.find_first_of("\\/", start);
         if (end == std::string::npos) end = gamePath.size();
         std::string part = gamePath.substr(start, end - start);
         start = end + 1;
-        if (part.empty() || part == ".") continue;
+        if (!part.empty() && part != ".") parts.push_back(part);
+    }
+    return parts;
+}
+
+}  // namespace
+
+FileState::~FileState() {
+    UnmountArchives(*this);
+}
+
+FileState& Files() {
+    if (!S().files) S().files = std::make_unique<FileState>();
+    return *S().files;
+}
+
+std::string ResolveFolderPath(const std::string& gamePath) {
+    std::string path;
+    for (const std::string& part : SplitGamePath(gamePath)) {
         std::string candidate = path.empty() ? part : path + "/" + part;
         if (!Exists(candidate)) {
             std::string match = FindIgnoringCase(path, part);
@@ -54,10 +74,16 @@ std::string ResolveFolderPath(const std::string& gamePath) {
 }
 
 SDL_RWops* OpenAsset(const char* gamePath) {
-    if (!gamePath) return nullptr;
+    if (!gamePath || !*gamePath) return nullptr;
     std::string path = ResolveFolderPath(gamePath);
-    if (path.empty()) return nullptr;
-    return SDL_RWFromFile(path.c_str(), "rb");
+    if (!path.empty()) {
+        struct stat st {};
+        if (stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
+            if (SDL_RWops* rw = SDL_RWFromFile(path.c_str(), "rb")) return rw;
+        }
+    }
+    if (!S().files || !S().files->archiveEnabled) return nullptr;
+    return OpenFromArchive(*S().files, SplitGamePath(gamePath));
 }
 
 bool ReadAsset(const char* gamePath, std::vector<unsigned char>& bytes) {
@@ -77,10 +103,22 @@ bool ReadAsset(const char* gamePath, std::vector<unsigned char>& bytes) {
 
 int EnableArchiveReading(int on) {
     kit::Trace("EnableArchiveReading", {std::to_string(on)});
+    kit::Files().archiveEnabled = on != 0;
     return 0;
 }
 
+// The suffix names the archive of a folder: "dat" makes "pkfile.dat" the archive of "pkfile". A
+// leading dot is allowed and ignored.
 int SetArchiveFileSuffix(const char* suffix) {
     kit::Trace("SetArchiveFileSuffix", {suffix ? suffix : ""});
+    if (!suffix) return -1;
+    std::string s = suffix;
+    if (!s.empty() && s.front() == '.') s.erase(0, 1);
+    if (s.empty() || s.find_first_of("\\/") != std::string::npos) return -1;
+    kit::FileState& f = kit::Files();
+    if (f.archiveSuffix != s) {
+        kit::UnmountArchives(f);
+        f.archiveSuffix = s;
+    }
     return 0;
 }

@@ -24,6 +24,8 @@ struct State {
     bool initialised = false;
     bool windowClosed = false;
     bool testBackend = false;  // chosen by kittest::UseTestBackend before InitializeLibrary
+    uint64_t startTicks = 0;   // SDL ticks at InitializeLibrary (real backend)
+    uint64_t random = 0x853c49e6748fea9bULL;  // PickRandomNumber's generator state
     std::unique_ptr<VideoState> video;
     std::unique_ptr<AudioState> audio;
     std::unique_ptr<NetState> net;
@@ -33,8 +35,8 @@ struct State {
 State& S();
 
 // ---- Time and waiting (time.cpp) ----
-uint64_t NowMs();               // kit clock: real ms since init, or the virtual clock
-void Pump();                    // handles window events; may mark the window closed
+uint64_t NowMs();  // kit clock: real ms since init, or the virtual clock
+void Pump();       // handles window events; may mark the window closed
 // Waits ms milliseconds, pumping; ends early when the window closes. Advances the virtual clock
 // in the test backend.
 void Wait(uint32_t ms);
@@ -43,6 +45,15 @@ bool WaitUntil(uint32_t timeoutMs, const std::function<bool()>& done);
 
 // ---- Trace (testbackend.cpp); a no-op in the real backend ----
 void Trace(const char* op, std::initializer_list<std::string> args);
+// True when calls are traced (the test backend), so costly argument text can be skipped.
+inline bool Tracing();
+
+// Marks the window closed (the player closed it, or the test backend's script ended): from now
+// on ProcessMessage reports -1 and every wait ends at once.
+void CloseWindowNow();
+
+// ---- Random numbers (random.cpp) ----
+void SeedRandom(uint64_t seed);
 
 // ---- Asset files (files.cpp) ----
 // Opens a game path such as "pkfile\\kako.wav": backslashes are folder separators; the exact name
@@ -65,5 +76,9 @@ void ShowWindowWithText(int x, int y, const std::string& text);
 // The next key pressed since the last call, as an SDL scancode, or -1. Presses are collected by
 // Pump in the real backend and come from kittest::QueueTypedText in the test backend.
 int TakeKeyPress();
+
+inline bool Tracing() {
+    return S().testBackend;
+}
 
 }  // namespace kit

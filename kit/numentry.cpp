@@ -1,4 +1,105 @@
-// Placeholder: fails quietly until this area is built.
+// ReadTypedNumber: a modal entry of one number within bounds, drawn over the window's picture.
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+
+#include "kit/internal.h"
 #include "kit/kit.h"
 
-int ReadTypedNumber(int, int, int, int, int) { return -1; }
+namespace kit {
+namespace {
+
+constexpr uint32_t kEntryPassMs = 16;
+
+// The digit a key types, or -1.
+int DigitOf(int scancode) {
+    switch (scancode) {
+        case SDL_SCANCODE_0:
+        case SDL_SCANCODE_KP_0:
+            return 0;
+        default:
+            break;
+    }
+    if (scancode >= SDL_SCANCODE_1 && scancode <= SDL_SCANCODE_9)
+        return scancode - SDL_SCANCODE_1 + 1;
+    if (scancode >= SDL_SCANCODE_KP_1 && scancode <= SDL_SCANCODE_KP_9) {
+        return scancode - SDL_SCANCODE_KP_1 + 1;
+    }
+    return -1;
+}
+
+bool IsConfirm(int scancode) {
+    return scancode == SDL_SCANCODE_RETURN || scancode == SDL_SCANCODE_KP_ENTER ||
+           scancode == SDL_SCANCODE_RETURN2;
+}
+
+bool IsErase(int scancode) {
+    return scancode == SDL_SCANCODE_BACKSPACE || scancode == SDL_SCANCODE_KP_BACKSPACE;
+}
+
+int Finish(int result) {
+    Trace("ReadTypedNumberResult", {std::to_string(result)});
+    return result;
+}
+
+}  // namespace
+}  // namespace kit
+
+// The digits typed so far never hold a leading zero and never pass the maximum: a digit that
+// would is refused. Enter on an empty entry gives the minimum, and a typed value below the
+// minimum is raised to it, so the result always lies within the bounds (or is -1 for a cancel).
+int ReadTypedNumber(int x, int y, int maxValue, int minValue, int cancelAllowed) {
+    kit::Trace("ReadTypedNumber", {std::to_string(x), std::to_string(y), std::to_string(maxValue),
+                                   std::to_string(minValue), std::to_string(cancelAllowed)});
+    const int low = minValue;
+    const int high = std::max(maxValue, minValue);
+    kit::State& s = kit::S();
+    if (!s.initialised || s.windowClosed) return kit::Finish(low);
+    // Keys pressed before the entry opened (the menus' keys) are not part of the number. The
+    // test backend's typed keys are scripted for this entry, so they stay.
+    if (!s.testBackend) {
+        kit::Pump();
+        while (kit::TakeKeyPress() >= 0) {
+        }
+    }
+    std::string digits;
+    std::string shown;
+    bool drawn = false;
+    for (;;) {
+        std::string text = digits + "_";
+        // The real window may have been repainted without the entry; draw it at every pass.
+        if (!drawn || text != shown || !s.testBackend) {
+            kit::ShowWindowWithText(x, y, text);
+            shown = text;
+            drawn = true;
+        }
+        int key = kit::TakeKeyPress();
+        if (s.windowClosed) return kit::Finish(low);
+        if (key < 0) {
+            // A script that has typed all its keys confirms what stands, as Enter would.
+            if (s.testBackend)
+                key = SDL_SCANCODE_RETURN;
+            else {
+                kit::Wait(kit::kEntryPassMs);
+                if (s.windowClosed) return kit::Finish(low);
+                continue;
+            }
+        }
+        if (int d = kit::DigitOf(key); d >= 0) {
+            int64_t value = digits.empty() ? 0 : std::stoll(digits);
+            int64_t next = value * 10 + d;
+            if (next > high) continue;
+            digits = std::to_string(next);
+        } else if (kit::IsErase(key)) {
+            if (!digits.empty()) digits.pop_back();
+        } else if (kit::IsConfirm(key)) {
+            if (digits.empty()) return kit::Finish(low);
+            int64_t value = std::stoll(digits);
+            return kit::Finish(static_cast<int>(std::max<int64_t>(value, low)));
+        } else if (key == SDL_SCANCODE_ESCAPE && cancelAllowed) {
+            return kit::Finish(-1);
+        }
+    }
+}

@@ -10,6 +10,8 @@ namespace {
 constinit State state;
 }  // namespace
 
-State& S() { return state; }
+State& S() {
+    return state;
+}
 
 }  // namespace kit

@@ -1,7 +1,190 @@
+// Video state: settings, the window and its presenter, the back screen, pictures, blending, the
+// standard font and the input devices that come with the window.
 #pragma once
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <cstdint>
+#include <deque>
+#include <list>
+#include <map>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
 
 namespace kit {
 
-struct VideoState {};
+constexpr int kScreenW = 640;
+constexpr int kScreenH = 480;
+
+struct SdlDeleter {
+    void operator()(SDL_Surface* p) const { SDL_FreeSurface(p); }
+    void operator()(SDL_Window* p) const { SDL_DestroyWindow(p); }
+    void operator()(SDL_Renderer* p) const { SDL_DestroyRenderer(p); }
+    void operator()(SDL_Texture* p) const { SDL_DestroyTexture(p); }
+    void operator()(SDL_GameController* p) const { SDL_GameControllerClose(p); }
+    void operator()(TTF_Font* p) const { TTF_CloseFont(p); }
+};
+using SurfacePtr = std::unique_ptr<SDL_Surface, SdlDeleter>;
+using WindowPtr = std::unique_ptr<SDL_Window, SdlDeleter>;
+using RendererPtr = std::unique_ptr<SDL_Renderer, SdlDeleter>;
+using TexturePtr = std::unique_ptr<SDL_Texture, SdlDeleter>;
+using PadPtr = std::unique_ptr<SDL_GameController, SdlDeleter>;
+using FontPtr = std::unique_ptr<TTF_Font, SdlDeleter>;
+
+// Shows 640 x 480 RGB565 frames on a renderer: a streaming texture scaled to the output, aspect
+// kept, in whole multiples where they fit. The window and the benchmark's offscreen target share
+// it.
+class Presenter {
+  public:
+    bool Open(SDL_Renderer* renderer);
+    void Close() { texture_.reset(); }
+    // Uploads the frame and shows it.
+    void Show(const uint16_t* pixels);
+    // Shows the frame uploaded last again (expose, resize).
+    void Repaint();
+
+  private:
+    SDL_Renderer* renderer_ = nullptr;
+    TexturePtr texture_;
+};
+
+// A decoded picture in RGB565 with the colour key it was loaded under.
+struct Picture {
+    std::vector<uint16_t> pixels;
+    int w = 0, h = 0;
+    uint16_t key = 0;
+};
+
+// What a picture handle draws: a whole picture or a piece of one.
+struct Graph {
+    std::shared_ptr<const Picture> picture;
+    int x = 0, y = 0, w = 0, h = 0;
+};
+
+// An opened face at one size: the fill and the one-pixel edge.
+struct FontPair {
+    FontPtr fill;
+    FontPtr edge;
+    int ascent = 0;
+};
+
+// A rendered line of text ready to be blended: RGB565 colour and coverage per pixel, with its
+// offset from (x, y).
+struct TextImage {
+    SurfacePtr image;  // ARGB8888 as rendered
+    std::vector<uint16_t> colour;
+    std::vector<uint8_t> alpha;
+    int w = 0, h = 0;
+    int dx = 0, dy = 0;
+};
+
+// The font file a face name stands for.
+struct FaceFile {
+    std::string file;
+    int index = 0;
+    bool synthBold = false;
+};
+
+struct TextState {
+    int style = 3, size = 32, weight = 1;
+    std::string face;
+    std::map<std::string, FaceFile> faceFiles;            // by face name; "" for the glyph fallback
+    std::map<std::string, FontPair> fonts;                // by file, index, size and synthetic bold
+    std::list<std::pair<std::string, TextImage>> recent;  // rendered lines, newest first
+    std::unordered_map<std::string, std::list<std::pair<std::string, TextImage>>::iterator> byKey;
+};
+
+struct VideoState {
+    // Settings made before InitializeLibrary
+    bool windowed = true;
+    std::string caption;
+
+    // The window (real backend only)
+    WindowPtr window;
+    RendererPtr renderer;
+    Presenter presenter;
+    bool fullscreen = false;
+    uint64_t paceOrigin = 0;  // performance counter at init: the 60 Hz grid starts here
+    uint64_t lastTick = 0;    // the grid tick of the last present
+    uint64_t lastMessageTicks = 0;
+
+    // Back screen and the frame the window shows
+    std::vector<uint16_t> backPixels;
+    SurfacePtr back;
+    std::vector<uint16_t> front;
+
+    // Drawing state
+    int blendMode = 0, blendParam = 0;
+    uint8_t keyR = 0, keyG = 0, keyB = 0;
+    std::unordered_map<int, Graph> graphs;
+    int nextGraph = 1;
+    std::map<std::string, std::shared_ptr<const Picture>> pictureCache;
+
+    TextState text;
+
+    // Input devices, as their events left them
+    PadPtr pad;
+    std::vector<uint8_t> keysHeld = std::vector<uint8_t>(SDL_NUM_SCANCODES, 0);
+    uint32_t padButtons = 0;  // bit per SDL_GameControllerButton
+    int16_t padAxes[SDL_CONTROLLER_AXIS_MAX] = {};
+    uint32_t mouseButtons = 0;
+    std::deque<int> keyPresses;  // scancodes for the number entry
+    uint64_t pressCount = 0;     // presses of any key, pad button or mouse button
+
+    // The benchmark's offscreen target for the real present path
+    SurfacePtr benchTarget;
+    RendererPtr benchRenderer;
+    Presenter benchPresenter;
+
+    std::vector<int> columns;  // scratch of the stretched blits
+};
+
+// The video state, created on first use (settings may come before InitializeLibrary).
+VideoState& Video();
+
+// Video set-up and end (video.cpp), called by InitializeLibrary / ShutdownLibrary.
+bool VideoInit();
+void VideoShutdown();
+
+// 16-bit colour helpers.
+constexpr uint16_t Rgb565(int r, int g, int b) {
+    return static_cast<uint16_t>(((r & 0xF8) << 8) | ((g & 0xFC) << 3) | ((b & 0xFF) >> 3));
+}
+
+// Blends `alpha`/255 of the colour src over dst, per 565 channel.
+inline uint16_t Blend565(uint16_t dst, uint16_t src, int alpha) {
+    int dr = dst >> 11, dg = (dst >> 5) & 63, db = dst & 31;
+    int sr = src >> 11, sg = (src >> 5) & 63, sb = src & 31;
+    dr += (sr - dr) * alpha / 255;
+    dg += (sg - dg) * alpha / 255;
+    db += (sb - db) * alpha / 255;
+    return static_cast<uint16_t>((dr << 11) | (dg << 5) | db);
+}
+
+// Draws UTF-8 text in the standard font onto a 640 x 480 RGB565 buffer (text.cpp). `alpha` scales
+// the text's own coverage (the blend in force).
+void DrawText(uint16_t* target, int x, int y, uint16_t colour, const std::string& text, int alpha);
+
+// The input mask of a pad with these buttons held and these axis positions (input.cpp).
+int PadMask(uint32_t buttons, const int16_t* axes);
+// Gives each input device event to the input area (input.cpp).
+void HandleInputEvent(const SDL_Event& e);
+void InputShutdown();
+
+// Draws the piece `g` into [x1, x2) x [y1, y2) of the back screen (draw.cpp), stretched where the
+// sizes differ, mirrored left to right, the colour key left out when `keyed`, in the blend in
+// force.
+void BlitPiece(const Graph& g, int x1, int y1, int x2, int y2, bool mirrored, bool keyed);
+// Fills [x1, x2) x [y1, y2) of the back screen, clipped, at alpha/255.
+void FillRect(int x1, int y1, int x2, int y2, uint16_t colour, int alpha);
+// A decoded picture under the colour key in force, shared with every earlier load of the same
+// file under the same key (pictures.cpp); nullptr when it cannot be read or decoded.
+std::shared_ptr<const Picture> LoadPicture(const char* gamePath);
+
+// The pixels of the back screen, or nullptr before InitializeLibrary.
+uint16_t* BackPixels();
 
 }  // namespace kit

@@ -1,3 +1,175 @@
-#include "kit/kit.h"
+// The program's entry: kit settings, the start-up assets and the three loops on FlowState.
+#include <cstdint>
+#include <initializer_list>
 
-int GameMain(void*, void*, char*, int) { return 0; }
+#include "battle/battle.h"
+#include "kit/kit.h"
+#include "shell/shell.h"
+
+int32_t FlowState = FlowNextBattle;
+int32_t IsStoryMode = 1;
+int32_t ChallengeMode = 0;
+int32_t NetHandle = -1;
+int32_t ClientNetHandle = 0;
+int32_t OpponentCharacter = 0;
+uint32_t BlackColor = 0;
+
+int32_t PageTurnSound = -1;
+int32_t DamageSound = -1;
+int32_t CounterSound = -1;
+int32_t CounterPicture = -1;
+int32_t ChainPicture = -1;
+int32_t BigChainPicture = -1;
+int32_t ChainSound = -1;
+int32_t MenuCursorPicture = -1;
+int32_t CutInPicture = -1;
+int32_t PausePicture = -1;
+int32_t SpecialIcon = -1;
+int32_t JingleSound = -1;
+int32_t DigitPictures[10] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
+int32_t BattleBackground = -1;
+
+// Runs before the kit starts, so black is the kit's "not started" colour value, 0.
+void InitBlackColor() {
+    BlackColor = MakeColorValue(0, 0, 0);
+}
+
+namespace {
+
+[[maybe_unused]] const bool kBlackColorSet = (InitBlackColor(), true);
+
+int32_t LoadStartupSound(const char* file) {
+    return LoadSoundFile(file, 3, -1);
+}
+int32_t LoadStartupPicture(const char* file) {
+    return LoadImageToGraph(file, 0);
+}
+
+void LoadStartupAssets() {
+    PageTurnSound = LoadStartupSound("pkfile\\mekuri.wav");
+    DamageSound = LoadStartupSound("pkfile\\damage.wav");
+    CounterSound = LoadStartupSound("pkfile\\power15.wav");
+    CounterPicture = LoadStartupPicture("pkfile\\css.bmp");
+    ChainPicture = LoadStartupPicture("pkfile\\sandabado.jpg");
+    BigChainPicture = LoadStartupPicture("pkfile\\sandabado2.jpg");
+    ChainSound = LoadStartupSound("pkfile\\sandabado.wav");
+    MenuCursorPicture = LoadStartupPicture("pkfile\\yajirusi.bmp");
+    CutInPicture = LoadStartupPicture("pkfile\\dorbkime.jpg");
+    PausePicture = LoadStartupPicture("pkfile\\poozu.jpg");
+    SpecialIcon = LoadStartupPicture("pkfile\\hissatu.bmp");
+    JingleSound = LoadStartupSound("pkfile\\Kyupirn.wav");
+    LoadSplitImageToGraphs("pkfile\\Num.bmp", 10, 10, 1, 120, 120, DigitPictures, 0);
+    BattleBackground = LoadStartupPicture("pkfile\\kurapon.jpg");
+}
+
+// Only the battle's own connection ends a versus battle as a run-away; any other lost
+// connection (a stray one, or one left from an earlier battle) is closed quietly.
+void CheckLostPeer() {
+    int32_t dropped = TakeDroppedConnection();
+    if (dropped == -1) return;
+    if (IsStoryMode != 0 || dropped != NetHandle) {
+        if (dropped != NetHandle) CloseConnection(dropped);
+        return;
+    }
+    CloseConnection(ClientNetHandle);
+    DrawImageFile(0, 0, "pkfile\\nigeta.jpg", 0);
+    ShowBackScreen();
+    WipeDrawTarget();
+    VersusWins = SaturatingAdd(VersusWins, 1);
+    FlowState = FlowNetworkFailed;
+    WriteSaveFile();
+    WaitAnyInput();
+}
+
+bool Running() {
+    return ProcessMessage() == 0;
+}
+
+void RunBattleFrames() {
+    while (Running() && FlowState == FlowInBattle) {
+        DiscardBottomRow();
+        UpdateSpecialMoves();
+        UpdateOpponent();
+        HandlePlayerInput();
+        UpdateBattleClocks();
+        DrawBattleScreen();
+        ShowBackScreen();
+        WipeDrawTarget();
+        EndBattleFrame();
+    }
+}
+
+}  // namespace
+
+void EndBattleFrame() {
+    // A player knocked out at exactly 0 does not also win this frame; below 0 does.
+    if (PlayerHp != 0) CheckVictory();
+    CheckLostPeer();
+    CheckDefeat();
+}
+
+int GameMain(void*, void*, char*, int) {
+    ChangeWindowMode(1);
+    SetScreenMode(640, 480, 16, 60);
+    SetWindowCaption("ぽんたら☆きゅるる");
+    EnableLogOutput(0);
+    if (InitializeLibrary() == -1) return -1;
+    SelectRenderTarget(BackScreen);
+    SetStandardFontStyle(3);
+    SetStandardFontFace("HG創英角ﾎﾟｯﾌﾟ体", DefaultCharSet);
+    SetStandardFontSize(32);
+    SetStandardFontWeight(1);
+    EnableArchiveReading(1);
+    SetArchiveFileSuffix("dat");
+    SetRunWhenInactive(1);
+    LoadStartupAssets();
+
+    while (Running() && FlowState > FlowQuit) {
+        ChallengeMode = 0;
+        ReadSaveFile();
+        RunTitleScreen();
+        FlowState = FlowNextBattle;
+        OpponentCharacter = 0;
+        RunModeSelect();
+        if (StoryStage < 112 || ChallengeMode == 1 || IsStoryMode == 0) RunCharacterSelect();
+        while (Running() && FlowState == FlowNextBattle) {
+            FlowState = FlowInBattle;
+            PrepareNextBattle();
+            ApplyPlayerStats();
+            StartBattle();
+            ResetBattleEndChecks();
+            RunBattleFrames();
+        }
+    }
+    CloseConnection(ClientNetHandle);
+    HaltMusic();
+    ShutdownLibrary();
+    return 0;
+}
+
+void ResetGameGlobals() {
+    FlowState = FlowNextBattle;
+    IsStoryMode = 1;
+    ChallengeMode = 0;
+    NetHandle = -1;
+    ClientNetHandle = 0;
+    PlayerCharacter = 0;
+    OpponentCharacter = 0;
+    InitBlackColor();
+    VersusWins = 0;
+    StoryStage = 0;
+    ClearLevel = 0;
+    BestChain = 0;
+    BestAttack = 0;
+    for (int32_t* handle :
+         {&PageTurnSound, &DamageSound, &CounterSound, &CounterPicture, &ChainPicture,
+          &BigChainPicture, &ChainSound, &MenuCursorPicture, &CutInPicture, &PausePicture,
+          &SpecialIcon, &JingleSound, &BattleBackground}) {
+        *handle = -1;
+    }
+    for (int32_t& digit : DigitPictures) digit = -1;
+    ResetBattleEndChecks();
+    ResetBattleGlobals();
+    ResetSpecialGlobals();
+    ResetStoryGlobals();
+}

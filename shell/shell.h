@@ -18,6 +18,9 @@ extern int32_t NetHandle;
 extern int32_t ClientNetHandle;
 extern uint32_t BlackColor;
 void InitBlackColor();
+// The end of every battle frame, after the present: CheckVictory (unless PlayerHp is exactly 0),
+// the lost-peer check, CheckDefeat.
+void EndBattleFrame();
 
 // ---- Characters ----
 constexpr int32_t HandshakeSentinel = 15;
@@ -52,9 +55,14 @@ extern int32_t JingleSound;
 extern int32_t DigitPictures[10];
 extern int32_t BattleBackground;
 
-// ---- Screens ----
+// ---- Victory and defeat ----
 void CheckVictory();
 void CheckDefeat();
+// Starts a battle's end checks afresh: its versus win not yet counted, its defeat record not yet
+// sent. GameMain calls it after StartBattle.
+void ResetBattleEndChecks();
+
+// ---- Screens ----
 void RunTitleScreen();
 void RunModeSelect();
 void RunResultsScreen();

@@ -2,14 +2,156 @@
 #pragma once
 
 #include <cstdint>
+#include <variant>
+#include <vector>
 
 // ---- Opponent stats ----
 extern int32_t OpponentMaxHp;
 extern int32_t OpponentStartGauge;
 void ApplyOpponentStats();
+void ResetOpponentStatsGlobals();  // called by ResetBattleGlobals
+
+// ---- Story stages with a meaning of their own ----
+constexpr int32_t StageNormalFinale = 11;
+constexpr int32_t StageHiddenBossBeaten = 12;
+constexpr int32_t StageHiddenBossIntro = -1;
+constexpr int32_t StageAfterTrueEnding = -2;
+constexpr int32_t StageOtherWorldFinale = 114;
+
+// ---- The cast ----
+// The club's members and the other figures as the story names them. Names are UTF-8.
+struct CastMember {
+    int32_t id;            // the CharacterId
+    const char* stem;      // the roster's file-name stem
+    const char* fullName;  // given name, "・", surname
+    const char* nickname;  // what the club calls him or her
+};
+extern const std::vector<CastMember> Cast;  // ids 0 to 14 and 100, ascending
+// The member with this CharacterId, or nullptr when there is none.
+const CastMember* FindCastMember(int32_t id);
+// Figures of the scenes who are not in the roster (their picture stem, or "" for none).
+struct SideFigure {
+    const char* picture;
+    const char* name;
+    const char* role;  // who the figure is, in a few words
+};
+extern const std::vector<SideFigure> SideFigures;
+
+// ---- Scene script ----
+// A scene is plain data: per stage its pages, each {PageNumber, {steps in order}, Skip}, e.g.
+//   {3, {{0, {PageText{{{10, "..."}, {42, "..."}}}}, 0},
+//        {1, {PageText{{{10, Chant}}}, PageWaitKey{}, PageCutIn{"pkfile\\x.jpg"}}, SkipToEnd}}}
+// Files are named with their folder ("pkfile\\name"). A line said twice is one named constant
+// used twice. The engine draws the bar picture, background, frame and figures of every pass.
+//
+// One line of text: drawn with PrintTextAt(10, y, BlackColor, text) in the standard font.
+struct StoryLine {
+    int32_t y;
+    const char* text;
+};
+
+// The step kinds of a page, in the order they run. A page is a list of these.
+struct PageText {  // the page's lines, in drawing order
+    std::vector<StoryLine> lines;
+};
+struct PageWaitKey {  // show what is drawn so far, clear the back screen, wait for a key
+};
+struct PagePicture {  // DrawImageFile(x, y, file, transparent)
+    const char* file;
+    int32_t x;
+    int32_t y;
+    int32_t transparent;
+};
+struct PageCutIn {  // the picture alone slides down over a black screen
+    const char* file;
+};
+struct PageSound {  // PlayOneShotFile(file, playType)
+    const char* file;
+    int32_t playType;
+};
+struct PageMusicStart {  // StartMusicFile(file, playType), no volume change
+    const char* file;
+    int32_t playType;
+};
+struct PageMusicHalt {  // HaltMusic
+};
+// One frame of a picture sequence: the pictures drawn in order, how the frame is shown, the
+// start-up sound played to its end (nullptr: none), and the wait after it.
+struct SequencePicture {
+    const char* file;
+    int32_t x;
+    int32_t y;
+    int32_t transparent;
+};
+enum class FrameShow {
+    Presented,  // ShowBackScreen, then WipeDrawTarget
+    Copied,     // CopyBackScreenToWindow: the back screen keeps the frame
+};
+struct SequenceFrame {
+    std::vector<SequencePicture> pictures;
+    FrameShow show;
+    const int32_t* sound;  // e.g. &DamageSound; played with PlaySoundHandle(*sound, PlayWait, 1)
+    int32_t waitMs;
+};
+struct PagePictureSequence {
+    std::vector<SequenceFrame> frames;
+};
+using StoryStep = std::variant<PageText, PageWaitKey, PagePicture, PageCutIn, PageSound,
+                               PageMusicStart, PageMusicHalt, PagePictureSequence>;
+
+// What a page adds to the page counter besides 1: 0, 1 (the next number is passed over) or
+// SkipToEnd (the counter passes 19 and the scene's pages end).
+constexpr int32_t SkipToEnd = 20;
+
+struct StoryPage {
+    int32_t PageNumber;  // 0 to 19: the page counter value at which the page plays
+    std::vector<StoryStep> Steps;
+    int32_t Skip;
+};
+// The pages of one stage, in ascending PageNumber.
+struct StoryStageScript {
+    int32_t stage;
+    std::vector<StoryPage> pages;
+};
+// The script in three parts, one file each: stages 0 to 11 and -1, 100 to 107, 108 to 114.
+extern const std::vector<StoryStageScript> NormalRouteScript;
+extern const std::vector<StoryStageScript> OtherWorldScriptFirstHalf;
+extern const std::vector<StoryStageScript> OtherWorldScriptSecondHalf;
+// The picture sequence of stage 0, page 4 (character 6's finishing pose).
+extern const PagePictureSequence FinishingPoseSequence;
+// Every stage of the script, in the order of the three parts.
+std::vector<const StoryStageScript*> StoryScriptStages();
+// The pages of a stage, or nullptr when the stage has none.
+const std::vector<StoryPage>* StoryScript(int32_t stage);
+// Tests only: play this script instead of the built-in one (nullptr: the built-in one again).
+void UseStoryScriptForTest(const std::vector<StoryStageScript>* script);
+
+// ---- Lessons ----
+extern const char* const LessonHeading;  // "【本日の教訓】"
+extern const char* const LessonFace;     // the lesson screen's font face
+extern const char* const GameFace;       // the face of every other text
+struct Lesson {
+    int32_t stage;
+    std::vector<StoryLine> lines;  // the heading first, where there is one
+};
+extern const std::vector<Lesson> Lessons;
+// The lines of a stage's lesson, or nullptr when the stage has none.
+const std::vector<StoryLine>* LessonLines(int32_t stage);
 
 // ---- Scenes, lessons and endings ----
 void RunStoryScene();
 void ShowLessonScreen();
 void RunNormalEnding();
 void RunTrueEnding();
+
+// ---- Endings ----
+enum class SlideKind { Hold, Pan };
+struct EndingSlide {
+    const char* frame;  // drawn over the photo, green left out
+    int32_t photo;      // the photo number N of "endp" N ".jpg" / "endpi" N ".jpg"
+    SlideKind kind;
+    int32_t firstX;  // a hold draws once at firstX (0)
+    int32_t lastX;   // a pan draws at every x from firstX to lastX
+    int32_t waitMs;  // after each drawing: the hold time, or 16 for a pan
+};
+extern const std::vector<EndingSlide> EndingSlides;

@@ -1,0 +1,41 @@
+// Cut-in slides: a picture slides in from the right, or down out of the screen, over the
+// battle screen redrawn beneath it.
+#include "battle/battle.h"
+#include "kit/kit.h"
+#include "shell/shell.h"
+
+int32_t CutInOnly = 0;
+
+namespace {
+
+// The battle screen without the countdown, the falling piece and the special-move marks.
+void DrawSlideBackground() {
+    BlitGraph(0, 0, BattleBackground, 0);
+    DrawBoardCells();
+    DrawBattlePortraits();
+    DrawBattleTotals();
+    DigitSize = 32;
+    DrawNumber(PlayerHp, 0, 100);
+    DrawNumber(PlayerGauge, 0, 150);
+    DrawNumber(OpponentHp, 500, 100);
+    DrawNumber(OpponentGauge, 500, 150);
+}
+
+void DrawSlideFrame(int32_t x, int32_t y) {
+    if (CutInOnly != 1) DrawSlideBackground();
+    BlitGraph(x, y, CutInPicture, 0);
+    ShowBackScreen();
+    WipeDrawTarget();
+    WaitMilliseconds(16);
+}
+
+}  // namespace
+
+void SlideCutInFromRight(int32_t x, int32_t y) {
+    for (int64_t at = 640; at >= x; at -= 10) DrawSlideFrame(static_cast<int32_t>(at), y);
+    WaitMilliseconds(500);
+}
+
+void SlideCutInDown() {
+    for (int32_t y = 0; y <= 480; y += 10) DrawSlideFrame(0, y);
+}

@@ -1,0 +1,256 @@
+// The replay engine: parses input scripts and plays them against the game on the test backend.
+#include "kit/replay.h"
+
+#include <unistd.h>
+
+#include <cctype>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "kit/kit.h"
+
+namespace kittest {
+namespace {
+
+struct KeyName {
+    const char* name;
+    int bit;
+};
+constexpr KeyName kKeyNames[] = {
+    {"down", InputDown},     {"left", InputLeft},  {"right", InputRight}, {"up", InputUp},
+    {"z", InputZ},           {"x", InputX},        {"c", InputC},         {"a", InputA},
+    {"s", InputS},           {"d", InputD},        {"q", InputQ},         {"w", InputW},
+    {"escape", InputEscape}, {"esc", InputEscape}, {"space", InputSpace}, {"none", 0},
+};
+
+std::string Lower(std::string s) {
+    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+bool ParseKeys(const std::string& text, int& mask) {
+    mask = 0;
+    if (text.empty() || text.front() == '+' || text.back() == '+' ||
+        text.find("++") != std::string::npos) {
+        return false;
+    }
+    std::stringstream parts(text);
+    std::string part;
+    bool any = false;
+    while (std::getline(parts, part, '+')) {
+        bool known = false;
+        for (const KeyName& k : kKeyNames) {
+            if (Lower(part) == k.name) {
+                mask |= k.bit;
+                known = true;
+            }
+        }
+        if (!known) return false;
+        any = true;
+    }
+    return any;
+}
+
+bool ParseInt(const std::string& s, long long lo, long long hi, long long& out) {
+    if (s.empty()) return false;
+    char* end = nullptr;
+    errno = 0;
+    long long v = std::strtoll(s.c_str(), &end, 10);
+    if (errno != 0 || *end != '\0' || v < lo || v > hi) return false;
+    out = v;
+    return true;
+}
+
+}  // namespace
+
+bool ParseReplayScript(const std::string& text, ReplayScript& script, std::string& error) {
+    script = ReplayScript{};
+    std::istringstream in(text);
+    std::string line;
+    int number = 0;
+    auto fail = [&](const std::string& what) {
+        error = "line " + std::to_string(number) + ": " + what;
+        return false;
+    };
+    while (std::getline(in, line)) {
+        ++number;
+        if (auto hash = line.find('#'); hash != std::string::npos) line.erase(hash);
+        std::istringstream words(line);
+        std::vector<std::string> w;
+        for (std::string word; words >> word;) w.push_back(word);
+        if (w.empty()) continue;
+        const std::string cmd = Lower(w[0]);
+        const size_t n = w.size() - 1;
+        long long v = 0;
+        if (cmd == "hold") {
+            int mask = 0;
+            if (n != 2 || !ParseKeys(w[1], mask)) return fail("expected: hold KEYS FRAMES");
+            if (!ParseInt(w[2], 1, 100'000'000, v)) return fail("frames must be 1 or more");
+            script.input.push_back({mask, static_cast<int>(v)});
+        } else if (cmd == "idle") {
+            if (n != 1 || !ParseInt(w[1], 1, 100'000'000, v)) return fail("expected: idle FRAMES");
+            script.input.push_back({0, static_cast<int>(v)});
+        } else if (cmd == "press") {
+            int mask = 0;
+            if (n != 1) return fail("expected: press KEYS (or press any)");
+            if (Lower(w[1]) != "any" && !ParseKeys(w[1], mask))
+                return fail("unknown key in " + w[1]);
+            script.input.push_back({mask, 0});
+        } else if (cmd == "numbers") {
+            if (n == 0) return fail("expected: numbers N...");
+            for (size_t i = 1; i <= n; ++i) {
+                if (!ParseInt(w[i], 0, 999'999'999, v)) return fail("not a number: " + w[i]);
+                script.typed += std::to_string(v) + "\n";
+            }
+        } else if (cmd == "type") {
+            if (n == 0) return fail("expected: type KEYS...");
+            for (size_t i = 1; i <= n; ++i) {
+                std::string k = Lower(w[i]);
+                if (k == "enter") {
+                    script.typed += "\n";
+                } else if (k == "backspace") {
+                    script.typed += "b";
+                } else if (k == "escape" || k == "esc") {
+                    script.typed += "e";
+                } else if (k.find_first_not_of("0123456789") == std::string::npos) {
+                    script.typed += k;
+                } else {
+                    return fail("unknown typed key: " + w[i]);
+                }
+            }
+        } else if (cmd == "random") {
+            if (n == 0) return fail("expected: random N...");
+            for (size_t i = 1; i <= n; ++i) {
+                if (!ParseInt(w[i], 0, 2'147'483'647, v)) return fail("not a result: " + w[i]);
+                script.random.push_back(static_cast<int>(v));
+            }
+        } else if (cmd == "port") {
+            if (n != 1 || !ParseInt(w[1], 1, 65535, v)) return fail("expected: port 1..65535");
+            script.port = static_cast<int>(v);
+        } else if (cmd == "save") {
+            if (n != 5) return fail("expected: save WINS STAGE CLEAR CHAIN ATTACK");
+            for (size_t i = 0; i < 5; ++i) {
+                if (!ParseInt(w[i + 1], INT32_MIN, INT32_MAX, v))
+                    return fail("not an int32: " + w[i + 1]);
+                script.save[i] = static_cast<int32_t>(v);
+            }
+            script.seedSave = true;
+        } else if (cmd == "shot") {
+            ReplayShot shot;
+            if (n != 2) return fail("expected: shot FRAME FILE.png");
+            if (Lower(w[1]) == "last") {
+                shot.last = true;
+            } else if (ParseInt(w[1], 0, INT64_MAX, v)) {
+                shot.index = static_cast<uint64_t>(v);
+            } else {
+                return fail("frame must be a number or last");
+            }
+            shot.path = w[2];
+            script.shots.push_back(shot);
+        } else if (cmd == "limit") {
+            if (n != 2 || !ParseInt(w[2], 1, INT64_MAX, v))
+                return fail("expected: limit ms|calls N");
+            if (Lower(w[1]) == "ms") {
+                script.maxMs = static_cast<uint64_t>(v);
+            } else if (Lower(w[1]) == "calls") {
+                script.maxCalls = static_cast<uint64_t>(v);
+            } else {
+                return fail("expected: limit ms|calls N");
+            }
+        } else {
+            return fail("unknown command: " + w[0]);
+        }
+    }
+    return true;
+}
+
+bool RunReplay(const ReplayScript& script, const ReplayOptions& options,
+               const std::function<int()>& entry, int& result, std::string& error) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    fs::path base = fs::current_path(ec);
+    auto outside = [&](const std::string& p) { return fs::absolute(base / p, ec); };
+    fs::path dir = options.workDir.empty() ? base : outside(options.workDir);
+    fs::create_directories(dir, ec);
+    if (!fs::is_directory(dir)) {
+        error = "cannot make the working directory " + dir.string();
+        return false;
+    }
+    if (!options.assetDir.empty() && !fs::exists(dir / "pkfile") &&
+        !fs::is_symlink(dir / "pkfile")) {
+        fs::create_directory_symlink(outside(options.assetDir), dir / "pkfile", ec);
+        if (ec) {
+            error = "cannot link pkfile: " + ec.message();
+            return false;
+        }
+    }
+    std::ofstream trace;
+    if (!options.tracePath.empty()) {
+        trace.open(outside(options.tracePath), std::ios::trunc);
+        if (!trace) {
+            error = "cannot write the trace " + options.tracePath;
+            return false;
+        }
+    }
+    fs::current_path(dir, ec);
+    if (ec) {
+        error = "cannot enter " + dir.string();
+        return false;
+    }
+    if (script.seedSave) {
+        unsigned char bytes[20];
+        for (int i = 0; i < 5; ++i) {
+            auto u = static_cast<uint32_t>(script.save[i]);
+            for (int b = 0; b < 4; ++b) bytes[i * 4 + b] = static_cast<unsigned char>(u >> (8 * b));
+        }
+        std::ofstream save("save.bin", std::ios::binary | std::ios::trunc);
+        save.write(reinterpret_cast<const char*>(bytes), sizeof bytes);
+        if (!save) {
+            error = "cannot write save.bin";
+            return false;
+        }
+    }
+
+    Reset();
+    UseTestBackend();
+    Reset();
+    if (script.port > 0) SetNetworkPort(script.port);
+    QueueInput(script.input);
+    CloseWindowWhenInputEnds(true);
+    QueueTypedText(script.typed);
+    QueueRandomResults(script.random);
+    LimitRun(script.maxMs, script.maxCalls);
+    KeepFrames(1);
+    std::vector<uint64_t> wanted;
+    for (const ReplayShot& s : script.shots) {
+        if (!s.last) wanted.push_back(s.index);
+    }
+    CaptureFrames(wanted);
+    if (trace.is_open()) {
+        SetTraceSink([&trace](const TraceEvent& e) { trace << TraceLine(e) << '\n'; });
+    }
+
+    result = entry();
+
+    SetTraceSink(nullptr);
+    bool ok = true;
+    for (const ReplayShot& s : script.shots) {
+        uint64_t index = s.last ? FrameCount() - 1 : s.index;
+        if ((s.last && FrameCount() == 0) || !HasFrame(index) || !WriteFramePng(index, s.path)) {
+            error += (error.empty() ? "" : "; ") + std::string("no frame for ") + s.path;
+            ok = false;
+        }
+    }
+    Reset();
+    fs::current_path(base, ec);
+    trace.flush();
+    if (trace.is_open() && !trace) {
+        error = "cannot write the trace";
+        ok = false;
+    }
+    return ok;
+}
+
+}  // namespace kittest

@@ -1,0 +1,47 @@
+// The replay engine behind tools/replay: a readable input script, parsed, then played against a
+// game entry on the test backend. Only tools and tests include this header.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "kit/kit_test.h"
+
+namespace kittest {
+
+struct ReplayShot {
+    bool last = false;  // the last frame of the run rather than `index`
+    uint64_t index = 0;
+    std::string path;
+};
+
+struct ReplayScript {
+    int port = -1;          // -1: the kit's default
+    bool seedSave = false;  // write save.bin before the run
+    int32_t save[5] = {};   // VersusWins, StoryStage, ClearLevel, BestChain, BestAttack
+    std::vector<InputStep> input;
+    std::string typed;  // raw keys for QueueTypedText
+    std::vector<int> random;
+    std::vector<ReplayShot> shots;
+    uint64_t maxMs = 3600ull * 1000;  // virtual time after which the window closes
+    uint64_t maxCalls = 200'000'000;  // kit calls after which the window closes
+};
+
+// Parses a script. On a fault, false and `error` as "line N: what is wrong".
+bool ParseReplayScript(const std::string& text, ReplayScript& script, std::string& error);
+
+struct ReplayOptions {
+    std::string workDir;    // the game's working directory (created when missing)
+    std::string assetDir;   // linked as workDir/pkfile when workDir has none; empty: leave it
+    std::string tracePath;  // where the trace goes, one call a line (empty: no trace)
+};
+
+// Runs `entry` on the test backend in the working directory with the script's input; the end of
+// the input closes the window. Writes the trace and the shots. Returns false (with `error`) when
+// a file could not be set up or written; `result` is the entry's result.
+bool RunReplay(const ReplayScript& script, const ReplayOptions& options,
+               const std::function<int()>& entry, int& result, std::string& error);
+
+}  // namespace kittest

@@ -1,0 +1,361 @@
+// The headless test backend: virtual clock, scripted input, typed keys and random results, the
+// trace of kit calls and the kept frames.
+#include "kit/testbackend.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <algorithm>
+
+#include "kit/audio.h"
+#include "kit/files.h"
+#include "kit/internal.h"
+#include "kit/kit.h"
+#include "kit/net.h"
+#include "kit/video.h"
+
+namespace kit {
+
+namespace {
+constexpr uint64_t kTestSeed = 20240601;
+
+// Drops the held-frames steps whose frames have all been presented.
+void AdvanceSteps(TestState& t) {
+    while (!t.steps.empty() && t.steps.front().frames > 0 && t.presents >= t.stepStart &&
+           t.presents - t.stepStart >= static_cast<uint64_t>(t.steps.front().frames)) {
+        t.steps.pop_front();
+        t.stepStart = t.presents;
+    }
+}
+
+void CloseIfInputEnded(TestState& t) {
+    if (t.queued && t.closeWhenInputEnds && t.steps.empty() && !t.lingering) CloseWindowNow();
+}
+
+kittest::InputQuery Query(const TestState& t, bool inKeyWait) {
+    return {t.now, t.presents, t.polls, t.keyWaits, inKeyWait};
+}
+
+bool NeedsQuotes(const std::string& s) {
+    if (s.empty()) return true;
+    return std::any_of(s.begin(), s.end(), [](char c) {
+        return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '"';
+    });
+}
+
+std::string Quoted(const std::string& s) {
+    if (!NeedsQuotes(s)) return s;
+    std::string out = "\"";
+    for (char c : s) {
+        if (c == '"') {
+            out += "\\\"";
+        } else if (c == '\n') {
+            out += "\\n";
+        } else {
+            out += c;
+        }
+    }
+    return out + "\"";
+}
+
+const std::vector<uint16_t>* FindFrame(uint64_t index) {
+    TestState& t = Test();
+    if (auto it = t.captured.find(index); it != t.captured.end()) return &it->second;
+    for (const auto& [i, pixels] : t.recent) {
+        if (i == index) return &pixels;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+TestState& Test() {
+    if (!S().test) S().test = std::make_unique<TestState>();
+    return *S().test;
+}
+
+void Trace(const char* op, std::initializer_list<std::string> args) {
+    if (!S().testBackend) return;
+    TestState& t = Test();
+    ++t.calls;
+    kittest::TraceEvent event{t.now, op, std::vector<std::string>(args)};
+    if (t.sink) {
+        t.sink(event);
+    } else {
+        t.trace.push_back(std::move(event));
+    }
+    if (t.calls >= t.closeAtCalls) CloseWindowNow();
+}
+
+void CheckRunLimits() {
+    if (!S().testBackend) return;
+    TestState& t = Test();
+    if (t.now >= t.closeAtMs || t.calls >= t.closeAtCalls) CloseWindowNow();
+}
+
+int ScriptedMask(bool inKeyWait) {
+    TestState& t = Test();
+    if (t.queued) {
+        if (t.lingering) return t.lingerMask;
+        AdvanceSteps(t);
+        CloseIfInputEnded(t);
+        if (!t.steps.empty() && t.steps.front().frames > 0) return t.steps.front().mask;
+        return 0;
+    }
+    if (t.script) return t.script(Query(t, inKeyWait));
+    return 0;
+}
+
+void ScriptedKeyWait() {
+    TestState& t = Test();
+    ++t.keyWaits;
+    if (S().windowClosed) return;
+    if (t.queued) {
+        // The hold in force when the wait begins is released first; whatever step follows is the
+        // press that ends the wait.
+        t.lingering = false;
+        if (!t.steps.empty() && t.steps.front().frames > 0 && t.stepStart <= t.presents) {
+            AdvanceSteps(t);
+            if (!t.steps.empty() && t.steps.front().frames > 0) t.steps.pop_front();
+        }
+        while (!t.steps.empty() && t.steps.front().frames > 0 && t.steps.front().mask == 0) {
+            t.steps.pop_front();
+        }
+        t.now += 1;
+        if (t.steps.empty()) {
+            CloseIfInputEnded(t);
+            CheckRunLimits();
+            return;
+        }
+        kittest::InputStep step = t.steps.front();
+        if (step.frames == 0) {
+            t.steps.pop_front();
+            t.lingering = true;
+            t.lingerMask = step.mask;
+            t.stepStart = t.presents + 1;
+        } else {
+            t.stepStart = t.presents;
+        }
+        CheckRunLimits();
+        return;
+    }
+    // A script of held masks: wait for a release, then for a press, one virtual ms per look. A
+    // script that never presses gives up after an hour of virtual time rather than hang a test.
+    constexpr uint64_t kGiveUpMs = 3600 * 1000;
+    uint64_t start = t.now;
+    while (!S().windowClosed && ScriptedMask(true) != 0 && t.now - start < kGiveUpMs) {
+        t.now += 1;
+        CheckRunLimits();
+    }
+    while (!S().windowClosed && ScriptedMask(true) == 0 && t.now - start < kGiveUpMs) {
+        t.now += 1;
+        CheckRunLimits();
+    }
+}
+
+void KeepFrame(const uint16_t* pixels, size_t count) {
+    TestState& t = Test();
+    uint64_t index = t.frameCount++;
+    ++t.presents;
+    t.lingering = false;
+    std::vector<uint16_t> copy(pixels, pixels + count);
+    if (t.wanted.count(index)) t.captured[index] = copy;
+    if (t.keep > 0) {
+        t.recent.emplace_back(index, std::move(copy));
+        while (t.recent.size() > t.keep) t.recent.pop_front();
+    }
+    if (t.queued) {
+        AdvanceSteps(t);
+        CloseIfInputEnded(t);
+    }
+}
+
+}  // namespace kit
+
+namespace kittest {
+
+void UseTestBackend() {
+    kit::S().testBackend = true;
+    kit::Test();
+    kit::SeedRandom(kit::kTestSeed);
+}
+
+void UseRealBackend() {
+    if (!kit::S().initialised) kit::S().testBackend = false;
+}
+
+void Reset() {
+    kit::State& s = kit::S();
+    if (s.initialised) ShutdownLibrary();
+    s.windowClosed = false;
+    s.video.reset();
+    s.audio.reset();
+    s.net.reset();
+    s.files.reset();
+    s.test.reset();
+    if (s.testBackend) kit::Test();
+    kit::SeedRandom(kit::kTestSeed);
+}
+
+uint64_t Now() {
+    return kit::Test().now;
+}
+
+void Advance(uint64_t ms) {
+    kit::Test().now += ms;
+    kit::CheckRunLimits();
+}
+
+void SetInputScript(std::function<int(const InputQuery&)> script) {
+    kit::TestState& t = kit::Test();
+    t.queued = false;
+    t.steps.clear();
+    t.lingering = false;
+    t.script = std::move(script);
+}
+
+void HoldKeys(int mask) {
+    SetInputScript([mask](const InputQuery&) { return mask; });
+}
+
+void QueueInput(const std::vector<InputStep>& steps) {
+    kit::TestState& t = kit::Test();
+    if (!t.queued) {
+        t.script = nullptr;
+        t.steps.clear();
+        t.queued = true;
+        t.lingering = false;
+    }
+    if (t.steps.empty()) t.stepStart = t.presents;
+    for (const InputStep& step : steps) {
+        if (step.frames >= 0) t.steps.push_back(step);
+    }
+}
+
+void CloseWindow() {
+    kit::CloseWindowNow();
+}
+
+void CloseWindowWhenInputEnds(bool on) {
+    kit::Test().closeWhenInputEnds = on;
+}
+
+void QueueTypedNumbers(const std::vector<int>& values) {
+    std::string keys;
+    for (int v : values) keys += std::to_string(v) + "\n";
+    QueueTypedText(keys);
+}
+
+void QueueTypedText(const std::string& keys) {
+    kit::TestState& t = kit::Test();
+    for (char c : keys) {
+        int code = -1;
+        if (c >= '1' && c <= '9') {
+            code = SDL_SCANCODE_1 + (c - '1');
+        } else if (c == '0') {
+            code = SDL_SCANCODE_0;
+        } else if (c == 'b') {
+            code = SDL_SCANCODE_BACKSPACE;
+        } else if (c == '\n') {
+            code = SDL_SCANCODE_RETURN;
+        } else if (c == 'e') {
+            code = SDL_SCANCODE_ESCAPE;
+        } else if (c == '-') {
+            code = SDL_SCANCODE_MINUS;
+        }
+        if (code >= 0) t.typedKeys.push_back(code);
+    }
+}
+
+void QueueRandomResults(const std::vector<int>& values) {
+    kit::TestState& t = kit::Test();
+    t.randomResults.insert(t.randomResults.end(), values.begin(), values.end());
+}
+
+void SeedRandom(uint32_t seed) {
+    kit::SeedRandom(seed);
+}
+
+const std::vector<TraceEvent>& Trace() {
+    return kit::Test().trace;
+}
+
+void ClearTrace() {
+    kit::Test().trace.clear();
+}
+
+std::string TraceLine(const TraceEvent& e) {
+    std::string line = std::to_string(e.time) + " " + e.op;
+    for (const std::string& a : e.args) line += " " + kit::Quoted(a);
+    return line;
+}
+
+std::string TraceText() {
+    std::string text;
+    for (const TraceEvent& e : kit::Test().trace) text += TraceLine(e) + "\n";
+    return text;
+}
+
+void SetTraceSink(std::function<void(const TraceEvent&)> sink) {
+    kit::Test().sink = std::move(sink);
+}
+
+void LimitRun(uint64_t maxVirtualMs, uint64_t maxCalls) {
+    kit::TestState& t = kit::Test();
+    t.closeAtMs = maxVirtualMs;
+    t.closeAtCalls = maxCalls;
+}
+
+uint64_t FrameCount() {
+    return kit::Test().frameCount;
+}
+
+void KeepFrames(size_t lastN) {
+    kit::TestState& t = kit::Test();
+    t.keep = lastN;
+    while (t.recent.size() > t.keep) t.recent.pop_front();
+}
+
+void CaptureFrames(const std::vector<uint64_t>& indices) {
+    kit::TestState& t = kit::Test();
+    for (uint64_t i : indices) {
+        t.wanted.insert(i);
+        for (const auto& [index, pixels] : t.recent) {
+            if (index == i) t.captured[i] = pixels;
+        }
+    }
+}
+
+bool HasFrame(uint64_t index) {
+    return kit::FindFrame(index) != nullptr;
+}
+
+const std::vector<uint16_t>& Frame(uint64_t index) {
+    static const std::vector<uint16_t> none;
+    const std::vector<uint16_t>* f = kit::FindFrame(index);
+    return f ? *f : none;
+}
+
+bool WriteFramePng(uint64_t index, const std::string& path) {
+    const std::vector<uint16_t>* f = kit::FindFrame(index);
+    if (!f || f->size() != static_cast<size_t>(kit::kScreenW) * kit::kScreenH) return false;
+    kit::SurfacePtr surface(SDL_CreateRGBSurfaceWithFormatFrom(
+        const_cast<uint16_t*>(f->data()), kit::kScreenW, kit::kScreenH, 16, kit::kScreenW * 2,
+        SDL_PIXELFORMAT_RGB565));
+    if (!surface) return false;
+    return IMG_SavePNG(surface.get(), path.c_str()) == 0;
+}
+
+uint16_t BackScreenPixel(int x, int y) {
+    const uint16_t* p = BackScreenPixels();
+    if (!p || x < 0 || y < 0 || x >= kit::kScreenW || y >= kit::kScreenH) return 0;
+    return p[y * kit::kScreenW + x];
+}
+
+const uint16_t* BackScreenPixels() {
+    kit::VideoState* v = kit::S().video.get();
+    if (!v || !v->back) return nullptr;
+    return static_cast<const uint16_t*>(v->back->pixels);
+}
+
+}  // namespace kittest

@@ -1,0 +1,243 @@
+// The window and the back screen: set-up, the event pump, presenting paced to a 60 Hz grid, and
+// the frame the window shows.
+#include "kit/video.h"
+
+#include <SDL_image.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "kit/internal.h"
+#include "kit/kit.h"
+#include "kit/testbackend.h"
+
+namespace kit {
+
+VideoState& Video() {
+    if (!S().video) S().video = std::make_unique<VideoState>();
+    return *S().video;
+}
+
+uint16_t* BackPixels() {
+    VideoState* v = S().video.get();
+    if (!S().initialised || !v || v->backPixels.empty()) return nullptr;
+    return v->backPixels.data();
+}
+
+bool Presenter::Open(SDL_Renderer* renderer) {
+    renderer_ = renderer;
+    texture_.reset(SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB565, SDL_TEXTUREACCESS_STREAMING,
+                                     kScreenW, kScreenH));
+    return texture_ != nullptr;
+}
+
+void Presenter::Show(const uint16_t* pixels) {
+    if (!texture_) return;
+    SDL_UpdateTexture(texture_.get(), nullptr, pixels, kScreenW * 2);
+    Repaint();
+}
+
+void Presenter::Repaint() {
+    if (!texture_) return;
+    int ow = 0, oh = 0;
+    if (SDL_GetRendererOutputSize(renderer_, &ow, &oh) != 0 || ow <= 0 || oh <= 0) return;
+    SDL_Rect dst;
+    int whole = std::min(ow / kScreenW, oh / kScreenH);
+    if (whole >= 1) {
+        dst.w = kScreenW * whole;
+        dst.h = kScreenH * whole;
+    } else if (ow * kScreenH <= oh * kScreenW) {
+        dst.w = ow;
+        dst.h = ow * kScreenH / kScreenW;
+    } else {
+        dst.h = oh;
+        dst.w = oh * kScreenW / kScreenH;
+    }
+    dst.x = (ow - dst.w) / 2;
+    dst.y = (oh - dst.h) / 2;
+    if (dst.w != ow || dst.h != oh) {
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+        SDL_RenderClear(renderer_);
+    }
+    SDL_RenderCopy(renderer_, texture_.get(), nullptr, &dst);
+    SDL_RenderPresent(renderer_);
+}
+
+bool VideoInit() {
+    VideoState& v = Video();
+    v.backPixels.assign(static_cast<size_t>(kScreenW) * kScreenH, 0);
+    v.front = v.backPixels;
+    v.back.reset(SDL_CreateRGBSurfaceWithFormatFrom(v.backPixels.data(), kScreenW, kScreenH, 16,
+                                                    kScreenW * 2, SDL_PIXELFORMAT_RGB565));
+    if (!v.back) return false;
+    if (TTF_Init() != 0) return false;
+    IMG_Init(IMG_INIT_JPG);
+    if (S().testBackend) return true;
+
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
+    SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) return false;
+    SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);  // a machine without pads still plays
+    v.fullscreen = !v.windowed;
+    Uint32 flags = SDL_WINDOW_RESIZABLE | (v.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    v.window.reset(SDL_CreateWindow(v.caption.c_str(), SDL_WINDOWPOS_CENTERED,
+                                    SDL_WINDOWPOS_CENTERED, kScreenW, kScreenH, flags));
+    if (!v.window) return false;
+    // No vsync: presents are paced by the kit's own 60 Hz grid.
+    v.renderer.reset(SDL_CreateRenderer(v.window.get(), -1, 0));
+    if (!v.renderer)
+        v.renderer.reset(SDL_CreateRenderer(v.window.get(), -1, SDL_RENDERER_SOFTWARE));
+    if (!v.renderer || !v.presenter.Open(v.renderer.get())) return false;
+    SDL_StopTextInput();
+    v.paceOrigin = SDL_GetPerformanceCounter();
+    v.lastTick = 0;
+    v.presenter.Show(v.front.data());
+    return true;
+}
+
+void VideoShutdown() {
+    bool real = !S().testBackend;
+    if (S().video) InputShutdown();
+    S().video.reset();
+    IMG_Quit();
+    if (TTF_WasInit()) TTF_Quit();
+    if (real) SDL_Quit();
+}
+
+void CloseWindowNow() {
+    S().windowClosed = true;
+    if (VideoState* v = S().video.get(); v && v->window) SDL_HideWindow(v->window.get());
+}
+
+void Pump() {
+    if (S().testBackend) {
+        CheckRunLimits();
+        return;
+    }
+    VideoState* v = S().video.get();
+    if (!S().initialised || !v) return;
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        switch (e.type) {
+            case SDL_QUIT:
+                CloseWindowNow();
+                break;
+            case SDL_WINDOWEVENT:
+                if (e.window.event == SDL_WINDOWEVENT_CLOSE) {
+                    CloseWindowNow();
+                } else if (e.window.event == SDL_WINDOWEVENT_EXPOSED ||
+                           e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+                    if (!S().windowClosed) v->presenter.Repaint();
+                }
+                break;
+            case SDL_KEYDOWN:
+                if (e.key.keysym.scancode == SDL_SCANCODE_RETURN && (e.key.keysym.mod & KMOD_ALT)) {
+                    if (!e.key.repeat && v->window) {
+                        v->fullscreen = !v->fullscreen;
+                        SDL_SetWindowFullscreen(v->window.get(),
+                                                v->fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+                    }
+                    break;
+                }
+                HandleInputEvent(e);
+                break;
+            default:
+                HandleInputEvent(e);
+                break;
+        }
+    }
+}
+
+namespace {
+
+// Waits for the next tick of the 60 Hz grid after now, pumping; at once when the window closes.
+void PaceToNextTick() {
+    VideoState& v = Video();
+    const double period = static_cast<double>(SDL_GetPerformanceFrequency()) / 60.0;
+    uint64_t now = SDL_GetPerformanceCounter();
+    auto tick = static_cast<uint64_t>(static_cast<double>(now - v.paceOrigin) / period) + 1;
+    if (tick <= v.lastTick) tick = v.lastTick + 1;
+    auto deadline = v.paceOrigin + static_cast<uint64_t>(static_cast<double>(tick) * period);
+    const double perMs = static_cast<double>(SDL_GetPerformanceFrequency()) / 1000.0;
+    for (;;) {
+        Pump();
+        if (S().windowClosed) return;
+        now = SDL_GetPerformanceCounter();
+        if (now >= deadline) break;
+        double leftMs = static_cast<double>(deadline - now) / perMs;
+        if (leftMs > 2.0) {
+            SDL_Delay(static_cast<Uint32>(std::min(leftMs - 1.0, 4.0)));
+        } else {
+            SDL_Delay(0);
+        }
+    }
+    v.lastTick = tick;
+}
+
+// The back screen becomes the window's picture.
+void ShowFront(bool paced) {
+    VideoState& v = Video();
+    if (S().testBackend) {
+        KeepFrame(v.backPixels.data(), v.backPixels.size());
+        if (paced && !S().windowClosed) {
+            TestState& t = Test();
+            uint64_t k = ((t.now + 1) * 60 + 999) / 1000;
+            t.now = k * 1000 / 60;
+            CheckRunLimits();
+        }
+        v.front = v.backPixels;
+        return;
+    }
+    if (S().windowClosed) return;
+    if (paced) PaceToNextTick();
+    if (S().windowClosed) return;
+    v.front = v.backPixels;
+    v.presenter.Show(v.front.data());
+}
+
+}  // namespace
+
+void ShowWindowWithText(int x, int y, const std::string& text) {
+    if (!S().initialised || S().windowClosed) return;
+    VideoState& v = Video();
+    std::vector<uint16_t> shown = v.front;
+    DrawText(shown.data(), x, y, 0, text, 255);
+    if (!S().testBackend) v.presenter.Show(shown.data());
+}
+
+}  // namespace kit
+
+int ShowBackScreen() {
+    kit::Trace("ShowBackScreen", {});
+    if (!kit::S().initialised) return -1;
+    kit::ShowFront(true);
+    return 0;
+}
+
+int CopyBackScreenToWindow() {
+    kit::Trace("CopyBackScreenToWindow", {});
+    if (!kit::S().initialised) return -1;
+    kit::ShowFront(false);
+    return 0;
+}
+
+namespace kittest {
+
+// The real backend's present path into an offscreen target, for the frame benchmark.
+bool PresentThroughRealPath() {
+    kit::VideoState* v = kit::S().video.get();
+    if (!kit::S().initialised || !v) return false;
+    if (!v->benchTarget) {
+        v->benchTarget.reset(SDL_CreateRGBSurfaceWithFormat(0, kit::kScreenW, kit::kScreenH, 32,
+                                                            SDL_PIXELFORMAT_XRGB8888));
+        if (!v->benchTarget) return false;
+        v->benchRenderer.reset(SDL_CreateSoftwareRenderer(v->benchTarget.get()));
+        if (!v->benchRenderer || !v->benchPresenter.Open(v->benchRenderer.get())) return false;
+    }
+    v->front = v->backPixels;
+    v->benchPresenter.Show(v->front.data());
+    return true;
+}
+
+}  // namespace kittest

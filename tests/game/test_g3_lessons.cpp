@@ -1,0 +1,239 @@
+// The lesson screen, the lesson texts and the cast.
+#include <iconv.h>
+
+#include <cstring>
+#include <ostream>
+
+#include "test_g3_support.h"
+
+namespace {
+
+using g3::Calls;
+using g3::Picture;
+
+class LessonScreen : public ::testing::Test {
+  protected:
+    void SetUp() override { g3::StartKit(); }
+    void TearDown() override { kittest::Reset(); }
+};
+
+struct LessonCase {
+    int32_t stage;
+    bool heading;
+    std::vector<int32_t> ys;  // every line's y, the heading's included
+};
+
+void PrintTo(const LessonCase& c, std::ostream* os) {
+    *os << "stage " << c.stage;
+}
+
+class LessonLayout : public LessonScreen, public ::testing::WithParamInterface<LessonCase> {};
+
+TEST_P(LessonLayout, DrawsTheLinesInTheLessonFaceAndSwitchesBackBeforeTheKey) {
+    const LessonCase& c = GetParam();
+    StoryStage = c.stage;
+    ShowLessonScreen();
+    const std::vector<StoryLine>* lines = LessonLines(c.stage);
+    std::vector<std::string> expected = {Picture(0, 0, "white.jpg", 0),
+                                         std::string("SetStandardFontFace HG創英角ｺﾞｼｯｸUB -1")};
+    if (c.ys.empty()) {
+        EXPECT_EQ(lines, nullptr);
+    } else {
+        ASSERT_NE(lines, nullptr);
+        ASSERT_EQ(lines->size(), c.ys.size());
+        for (size_t i = 0; i < c.ys.size(); ++i) {
+            EXPECT_EQ((*lines)[i].y, c.ys[i]);
+            expected.push_back(g3::Text(c.ys[i], (*lines)[i].text));
+        }
+        EXPECT_EQ(std::string((*lines)[0].text) == "【本日の教訓】", c.heading);
+        for (size_t i = 1; i < lines->size(); ++i) {
+            EXPECT_STRNE((*lines)[i].text, "【本日の教訓】");
+        }
+    }
+    for (const char* tail : {"BlitGraph 300 300 7001 1", "ShowBackScreen", "WipeDrawTarget",
+                             "SetStandardFontFace HG創英角ﾎﾟｯﾌﾟ体 -1", "WaitAnyInput"}) {
+        expected.push_back(tail);
+    }
+    EXPECT_EQ(Calls(), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Stages, LessonLayout,
+    ::testing::Values(
+        LessonCase{0, true, {10, 42, 74, 106}}, LessonCase{1, true, {10, 42, 74, 106}},
+        LessonCase{2, true, {10, 42, 74, 106}}, LessonCase{3, true, {10, 42, 74}},
+        LessonCase{4, true, {10, 42, 74}}, LessonCase{5, true, {10, 42, 74, 106, 138}},
+        LessonCase{6, true, {10, 42, 74, 106}}, LessonCase{7, true, {10, 42, 74, 106, 138}},
+        LessonCase{8, true, {10, 42, 74, 106, 138, 170}}, LessonCase{9, true, {10, 42, 74, 106}},
+        LessonCase{10, true, {10, 42, 74}}, LessonCase{11, false, {10, 42, 74, 106, 138, 170, 234}},
+        LessonCase{-1, true, {10, 42, 74, 106}}, LessonCase{12, false, {}},
+        LessonCase{13, false, {}}, LessonCase{50, false, {}}, LessonCase{-2, false, {}},
+        LessonCase{-7, false, {}}, LessonCase{105, false, {}}));
+
+// Every lesson line with the stage it belongs to.
+std::vector<std::pair<int32_t, const char*>> AllLessonLines() {
+    std::vector<std::pair<int32_t, const char*>> out;
+    for (const Lesson& lesson : Lessons) {
+        for (const StoryLine& line : lesson.lines) out.emplace_back(lesson.stage, line.text);
+    }
+    return out;
+}
+
+// The text in CP932, or "" with ok false when some character has no CP932 form.
+std::string ToCp932(const char* text, bool& ok) {
+    iconv_t cd = iconv_open("CP932", "UTF-8");
+    ok = cd != reinterpret_cast<iconv_t>(-1);
+    if (!ok) return {};
+    std::string in = text;
+    std::string out(in.size() * 2 + 8, '\0');
+    char* src = in.data();
+    size_t srcLeft = in.size();
+    char* dst = out.data();
+    size_t dstLeft = out.size();
+    ok = iconv(cd, &src, &srcLeft, &dst, &dstLeft) != static_cast<size_t>(-1) && srcLeft == 0;
+    iconv_close(cd);
+    out.resize(out.size() - dstLeft);
+    return out;
+}
+
+TEST(LessonTexts, EveryLineFitsInCp932WithoutAPercentSign) {
+    auto lines = AllLessonLines();
+    ASSERT_GE(lines.size(), 40u);
+    for (const auto& [stage, text] : lines) {
+        bool ok = false;
+        std::string sjis = ToCp932(text, ok);
+        EXPECT_TRUE(ok) << "stage " << stage << ": " << text;
+        EXPECT_FALSE(sjis.empty()) << "stage " << stage;
+        EXPECT_LE(sjis.size(), 38u) << "stage " << stage << ": " << text;
+        EXPECT_EQ(std::strchr(text, '%'), nullptr) << "stage " << stage << ": " << text;
+    }
+}
+
+TEST(LessonTexts, Cp932CheckCatchesOverlongAndUnmappableLines) {
+    bool ok = false;
+    EXPECT_EQ(ToCp932("あいうえおかきくけこさしすせそたちつてと", ok).size(), 40u);
+    EXPECT_TRUE(ok);
+    ToCp932("酒🍺", ok);
+    EXPECT_FALSE(ok);
+}
+
+// The rightmost column that is not white after drawing the text at (10, 10) on white, or -1.
+int RightmostInk(const char* text) {
+    DrawRectangle(0, 0, 640, 480, MakeColorValue(255, 255, 255), 1);
+    PrintTextAt(10, 10, BlackColor, text);
+    const uint16_t white = kittest::BackScreenPixel(0, 479);
+    for (int x = 639; x >= 0; --x) {
+        for (int y = 0; y < 480; ++y) {
+            if (kittest::BackScreenPixel(x, y) != white) return x;
+        }
+    }
+    return -1;
+}
+
+TEST_F(LessonScreen, EveryLineRendersWithin630PixelsInTheLessonFace) {
+    SetStandardFontFace(LessonFace, DefaultCharSet);
+    // The measure itself: a longer line reaches further right.
+    int shortInk = RightmostInk("酒");
+    int longInk = RightmostInk("酒酒酒酒");
+    ASSERT_GT(shortInk, 10);
+    ASSERT_GT(longInk, shortInk + 60);
+    for (const auto& [stage, text] : AllLessonLines()) {
+        int ink = RightmostInk(text);
+        EXPECT_GT(ink, 10) << "stage " << stage << ": nothing drawn for " << text;
+        EXPECT_LE(ink - 10 + 1, 630) << "stage " << stage << ": " << text;
+    }
+}
+
+TEST(StoryTexts, EveryScriptLineConvertsToCp932WithoutAPercentSign) {
+    for (const StoryStageScript* stage : StoryScriptStages()) {
+        for (const StoryPage& page : stage->pages) {
+            for (const StoryStep& step : page.Steps) {
+                const auto* text = std::get_if<PageText>(&step);
+                if (!text) continue;
+                for (const StoryLine& line : text->lines) {
+                    bool ok = false;
+                    ToCp932(line.text, ok);
+                    EXPECT_TRUE(ok || line.text[0] == '\0')
+                        << "stage " << stage->stage << " page " << page.PageNumber;
+                    EXPECT_EQ(std::strchr(line.text, '%'), nullptr);
+                }
+            }
+        }
+    }
+}
+
+// ---- The cast ----
+
+TEST(Cast, HoldsEveryCharacterIdOnceInOrder) {
+    std::vector<int32_t> ids;
+    for (const CastMember& m : Cast) ids.push_back(m.id);
+    EXPECT_EQ(ids, (std::vector<int32_t>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 100}));
+    for (int32_t id : {-1, 15, 99, 101}) EXPECT_EQ(FindCastMember(id), nullptr) << id;
+    for (const CastMember& m : Cast) {
+        EXPECT_EQ(FindCastMember(m.id), &m);
+        EXPECT_NE(std::strstr(m.fullName, "・"), nullptr) << m.id;  // given name・surname
+        EXPECT_GT(std::strlen(m.nickname), 0u) << m.id;
+        bool ok = false;
+        ToCp932(m.fullName, ok);
+        EXPECT_TRUE(ok) << m.id;
+        ToCp932(m.nickname, ok);
+        EXPECT_TRUE(ok) << m.id;
+    }
+}
+
+struct NameCase {
+    int32_t id;
+    const char* stem;
+    const char* fullName;  // "" when the story gives only a part
+    const char* surname;
+    const char* nickname;  // "" when the story does not give one
+};
+
+void PrintTo(const NameCase& c, std::ostream* os) {
+    *os << "id " << c.id;
+}
+
+class CastNames : public ::testing::TestWithParam<NameCase> {};
+
+std::string Surname(const char* fullName) {
+    std::string s = fullName;
+    size_t dot = s.find("・");
+    return dot == std::string::npos ? s : s.substr(dot + std::strlen("・"));
+}
+
+TEST_P(CastNames, AgreeWithTheNamesTheStoryUses) {
+    const NameCase& c = GetParam();
+    const CastMember* m = FindCastMember(c.id);
+    ASSERT_NE(m, nullptr);
+    EXPECT_STREQ(m->stem, c.stem);
+    if (*c.fullName) {
+        EXPECT_STREQ(m->fullName, c.fullName);
+    }
+    EXPECT_EQ(Surname(m->fullName), c.surname);
+    if (*c.nickname) {
+        EXPECT_STREQ(m->nickname, c.nickname);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Roster, CastNames,
+    ::testing::Values(
+        NameCase{1, "peruto", "ジルヴァ・ペルト", "ペルト", ""},
+        NameCase{2, "gurimo", "", "グリモ", ""}, NameCase{7, "tarumo", "", "タルモ", "トロッピ"},
+        NameCase{10, "rafuta", "", "ラフタ", "プッカー"}, NameCase{11, "miruda", "", "ミルダ", ""},
+        NameCase{12, "rumobekku", "", "ルモベック", "ベックさん"},
+        NameCase{13, "rumobekku", "", "ルモベック", ""},
+        NameCase{14, "rumobekku", "", "ルモベック", ""}, NameCase{0, "serubo", "", "セルボ", ""},
+        NameCase{3, "okuta", "", "オクタ", ""}, NameCase{4, "zanta", "", "ザンタ", ""},
+        NameCase{5, "dorube", "", "ドルベ", ""}, NameCase{6, "zuberi", "", "ズベリ", ""},
+        NameCase{8, "bolka", "", "ボルカ", ""}, NameCase{9, "hasuku", "", "ハスク", ""},
+        NameCase{100, "kerushi", "", "ケルシ", ""}));
+
+TEST(Cast, SideFiguresNameTheFiguresOutsideTheRoster) {
+    std::vector<std::string> names;
+    for (const SideFigure& f : SideFigures) names.push_back(f.name);
+    EXPECT_NE(std::find(names.begin(), names.end(), "ブラム"), names.end());
+    EXPECT_NE(std::find(names.begin(), names.end(), "フィズリ"), names.end());
+}
+
+}  // namespace

@@ -1,0 +1,271 @@
+// The replay tool: its script format, a run of a small fixture game through the replay engine,
+// and the tool itself refusing a malformed script.
+#include <SDL.h>
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "kit/kit.h"
+#include "kit/kit_test.h"
+#include "kit/replay.h"
+#include "support/support.h"
+
+namespace {
+
+struct GoodCase {
+    const char* script;
+    std::vector<kittest::InputStep> input;
+    std::string typed;
+    std::vector<int> random;
+};
+
+TEST(ReplayScript, ReadsEveryCommand) {
+    const GoodCase cases[] = {
+        {"hold Z 3\nidle 2\npress X\npress any\n",
+         {{InputZ, 3}, {0, 2}, {InputX, 0}, {0, 0}},
+         "",
+         {}},
+        {"# a comment\n\n  hold down+LEFT+esc 1   # trailing\n",
+         {{InputDown | InputLeft | InputEscape, 1}},
+         "",
+         {}},
+        {"numbers 192 168 0 1\ntype 12 Backspace 3 Enter Escape\n",
+         {},
+         "192\n168\n0\n1\n12b3\ne",
+         {}},
+        {"random 0 4 1000\nrandom 7\n", {}, "", {0, 4, 1000, 7}},
+        {"press Space+A+S+D+Q+W+C+Up+Right\n",
+         {{InputSpace | InputA | InputS | InputD | InputQ | InputW | InputC | InputUp | InputRight,
+           0}},
+         "",
+         {}},
+    };
+    for (const GoodCase& c : cases) {
+        SCOPED_TRACE(c.script);
+        kittest::ReplayScript s;
+        std::string error;
+        ASSERT_TRUE(kittest::ParseReplayScript(c.script, s, error)) << error;
+        ASSERT_EQ(s.input.size(), c.input.size());
+        for (size_t i = 0; i < c.input.size(); ++i) {
+            EXPECT_EQ(s.input[i].mask, c.input[i].mask) << i;
+            EXPECT_EQ(s.input[i].frames, c.input[i].frames) << i;
+        }
+        EXPECT_EQ(s.typed, c.typed);
+        EXPECT_EQ(s.random, c.random);
+    }
+    kittest::ReplayScript s;
+    std::string error;
+    ASSERT_TRUE(kittest::ParseReplayScript(
+        "port 10123\nsave -1 114 2 5 2147483647\nshot 3 a.png\nshot last b.png\nlimit ms 5000\n"
+        "limit calls 99\n",
+        s, error));
+    EXPECT_EQ(s.port, 10123);
+    EXPECT_TRUE(s.seedSave);
+    EXPECT_EQ(s.save[0], -1);
+    EXPECT_EQ(s.save[1], 114);
+    EXPECT_EQ(s.save[4], 2147483647);
+    ASSERT_EQ(s.shots.size(), 2u);
+    EXPECT_EQ(s.shots[0].index, 3u);
+    EXPECT_FALSE(s.shots[0].last);
+    EXPECT_TRUE(s.shots[1].last);
+    EXPECT_EQ(s.maxMs, 5000u);
+    EXPECT_EQ(s.maxCalls, 99u);
+}
+
+TEST(ReplayScript, RefusesMalformedLinesWithTheirNumber) {
+    struct BadCase {
+        const char* script;
+        int line;
+    };
+    const BadCase cases[] = {{"jump 3\n", 1},
+                             {"hold Z 3\nhold Z\n", 2},
+                             {"hold Z 0\n", 1},
+                             {"\n\nhold Y 3\n", 3},
+                             {"idle -1\n", 1},
+                             {"press\n", 1},
+                             {"press Z+\n", 1},
+                             {"numbers 1 x\n", 1},
+                             {"type 12 Tab\n", 1},
+                             {"random -1\n", 1},
+                             {"port 70000\n", 1},
+                             {"save 1 2 3 4\n", 1},
+                             {"save 1 2 3 4 2147483648\n", 1},
+                             {"shot first a.png\n", 1},
+                             {"# ok\nshot 1\n", 2},
+                             {"limit hours 3\n", 1}};
+    for (const BadCase& c : cases) {
+        kittest::ReplayScript s;
+        std::string error;
+        EXPECT_FALSE(kittest::ParseReplayScript(c.script, s, error)) << c.script;
+        EXPECT_EQ(error.rfind("line " + std::to_string(c.line) + ":", 0), 0u) << c.script << error;
+    }
+}
+
+// A small game: shows a frame coloured by the keys held, waits for a key on X, draws a random
+// number of cells, and on leaving adds one to the first field of save.bin.
+int FixtureGame() {
+    if (InitializeLibrary() != 0) return -1;
+    int32_t save[5] = {};
+    if (FILE* f = std::fopen("save.bin", "rb")) {
+        size_t got = std::fread(save, 1, sizeof save, f);
+        std::fclose(f);
+        if (got != sizeof save) return -2;
+    }
+    int frames = 0;
+    while (ProcessMessage() == 0) {
+        int mask = GetPadInputMask(InputKeyboardAndPad1);
+        DrawRectangle(0, 0, 640, 480,
+                      mask & InputZ ? MakeColorValue(255, 0, 0) : MakeColorValue(0, 0, 255), 1);
+        int cells = PickRandomNumber(9);
+        for (int i = 0; i < cells; ++i)
+            DrawRectangle(24 * i, 0, 24 * i + 20, 20, MakeColorValue(255, 255, 255), 1);
+        ShowBackScreen();
+        WipeDrawTarget();
+        if (mask & InputX) WaitAnyInput();
+        ++frames;
+    }
+    save[0] += 1;
+    save[1] = frames;
+    if (FILE* f = std::fopen("save.bin", "wb")) {
+        std::fwrite(save, 1, sizeof save, f);
+        std::fclose(f);
+    }
+    ShutdownLibrary();
+    return 7;
+}
+
+int Cells(const std::string& png) {
+    SDL_Surface* s = IMG_Load(png.c_str());
+    if (!s) return -1;
+    SDL_Surface* c = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGB888, 0);
+    int n = 0;
+    for (int i = 0; i < 10; ++i) {
+        uint32_t p = *reinterpret_cast<const uint32_t*>(static_cast<uint8_t*>(c->pixels) +
+                                                        10 * c->pitch + (24 * i + 10) * 4);
+        n += (p & 0xFFFFFF) == 0xFFFFFF;
+    }
+    SDL_FreeSurface(c);
+    SDL_FreeSurface(s);
+    return n;
+}
+
+uint32_t Corner(const std::string& png) {
+    SDL_Surface* s = IMG_Load(png.c_str());
+    if (!s) return 1;
+    SDL_Surface* c = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGB888, 0);
+    uint32_t p = *reinterpret_cast<const uint32_t*>(static_cast<uint8_t*>(c->pixels) +
+                                                    400 * c->pitch + 600 * 4);
+    SDL_FreeSurface(c);
+    SDL_FreeSurface(s);
+    return p & 0xFFFFFF;
+}
+
+TEST(Replay, RunsTheFixtureFromItsScriptAndWritesEverything) {
+    std::string root = support::EnterScratchDir();
+    const char* text =
+        "save 41 0 0 0 0\n"
+        "random 3 0 9\n"
+        "hold Z 2\n"
+        "hold X 1\n"
+        "press Z\n"
+        "idle 2\n"
+        "shot 1 red.png\n"
+        "shot 2 blue.png\n"
+        "shot last last.png\n";
+    kittest::ReplayScript script;
+    std::string error;
+    ASSERT_TRUE(kittest::ParseReplayScript(text, script, error)) << error;
+    kittest::ReplayOptions options;
+    options.workDir = "run";
+    options.assetDir = PONTARA_ASSET_DIR;
+    options.tracePath = "trace.txt";
+    int result = 0;
+    ASSERT_TRUE(kittest::RunReplay(script, options, FixtureGame, result, error)) << error;
+    EXPECT_EQ(result, 7);
+    EXPECT_EQ(std::filesystem::current_path(), std::filesystem::path(root));
+    EXPECT_TRUE(std::filesystem::is_symlink("run/pkfile"));
+
+    // Frames: two with Z (red), then X, then the press of Z seen after the key wait, then idle.
+    EXPECT_EQ(Corner("run/red.png"), 0xFF0000u);
+    EXPECT_EQ(Corner("run/blue.png"), 0x0000FFu);
+    EXPECT_EQ(Cells("run/red.png"), 0);  // the scripted 0
+    EXPECT_EQ(Cells("run/blue.png"), 9);
+    EXPECT_GE(Cells("run/last.png"), 0);
+
+    std::string save = support::ReadFileBytes("run/save.bin");
+    ASSERT_EQ(save.size(), 20u);
+    int32_t fields[5];
+    std::memcpy(fields, save.data(), 20);
+    EXPECT_EQ(fields[0], 42) << "the seeded save was read and written back";
+    EXPECT_EQ(fields[1], 6) << "frames until the input ended and closed the window";
+
+    std::ifstream trace("trace.txt");
+    std::string line;
+    std::vector<std::string> ops;
+    while (std::getline(trace, line)) {
+        std::istringstream words(line);
+        std::string time, op;
+        words >> time >> op;
+        ops.push_back(op);
+    }
+    ASSERT_FALSE(ops.empty());
+    EXPECT_EQ(ops.front(), "InitializeLibrary");
+    EXPECT_EQ(ops.back(), "ShutdownLibrary");
+    EXPECT_EQ(std::count(ops.begin(), ops.end(), "ShowBackScreen"), 6);
+    EXPECT_EQ(std::count(ops.begin(), ops.end(), "WaitAnyInput"), 1);
+}
+
+TEST(Replay, AGameStuckInALoopStillEnds) {
+    support::EnterScratchDir();
+    kittest::ReplayScript script;
+    std::string error;
+    ASSERT_TRUE(kittest::ParseReplayScript("hold Z 5\nlimit calls 1000\n", script, error));
+    int result = 0;
+    ASSERT_TRUE(kittest::RunReplay(
+        script, {},
+        [] {
+            InitializeLibrary();
+            while (ProcessMessage() == 0) GetPadInputMask(InputKeyboardAndPad1);  // never presents
+            return 3;
+        },
+        result, error))
+        << error;
+    EXPECT_EQ(result, 3);
+}
+
+int RunTool(const std::string& args) {
+    int status =
+        std::system((std::string(PONTARA_REPLAY) + " " + args + " 2> err.txt > out.txt").c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST(ReplayTool, RefusesAMalformedScriptWithItsLineNumber) {
+    support::EnterScratchDir();
+    ASSERT_TRUE(support::WriteFileBytes("bad.txt", "hold Z 3\nidle 2\nhold Banana 4\n"));
+    EXPECT_EQ(RunTool("--dir w bad.txt"), 2);
+    EXPECT_NE(support::ReadFileBytes("err.txt").find("line 3"), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists("w/trace.txt")) << "nothing runs";
+    EXPECT_EQ(RunTool("no-such-script.txt"), 2);
+    EXPECT_EQ(RunTool("--bogus x"), 2);
+}
+
+// The tool runs the game itself and writes its trace and save.bin where asked.
+TEST(ReplayTool, RunsTheGameAndWritesTheTraceAndTheSave) {
+    support::EnterScratchDir();
+    ASSERT_TRUE(support::WriteFileBytes("s.txt", "save 3 0 0 0 0\nidle 3\n"));
+    EXPECT_EQ(RunTool("--dir w --save-out final.bin s.txt"), 0);
+    std::string trace = support::ReadFileBytes("w/trace.txt");
+    EXPECT_NE(trace.find(" InitializeLibrary"), std::string::npos);
+    EXPECT_EQ(support::ReadFileBytes("final.bin").size(), 20u);
+    EXPECT_NE(support::ReadFileBytes("out.txt").find("GameMain returned"), std::string::npos);
+}
+
+}  // namespace

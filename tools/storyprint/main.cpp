@@ -1,0 +1,117 @@
+// storyprint: prints the cast, every scene's pages and every lesson as plain text, one line of
+// four tab-separated columns each: stage, page (or "lesson"), y (or "-" for a step that is not
+// text), and the text (a step is shown in brackets). Usage: storyprint [STAGE...]
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "kit/kit.h"
+#include "shell/shell.h"
+#include "story/story.h"
+
+namespace {
+
+std::string Number(int32_t v) {
+    return std::to_string(v);
+}
+
+void Row(int32_t stage, const std::string& page, const std::string& y, const std::string& text) {
+    std::printf("%d\t%s\t%s\t%s\n", stage, page.c_str(), y.c_str(), text.c_str());
+}
+
+std::string PlayType(int32_t type) {
+    switch (type) {
+        case PlayWait:
+            return "PlayWait";
+        case PlayBackground:
+            return "PlayBackground";
+        case PlayLoop:
+            return "PlayLoop";
+        default:
+            return Number(type);
+    }
+}
+
+struct StepPrinter {
+    int32_t stage;
+    std::string page;
+
+    void Mark(const std::string& text) const { Row(stage, page, "-", "[" + text + "]"); }
+
+    void operator()(const PageText& s) const {
+        for (const StoryLine& line : s.lines) Row(stage, page, Number(line.y), line.text);
+    }
+    void operator()(const PageWaitKey&) const { Mark("PageWaitKey"); }
+    void operator()(const PagePicture& s) const {
+        Mark("PagePicture " + std::string(s.file) + " " + Number(s.x) + " " + Number(s.y) + " " +
+             Number(s.transparent));
+    }
+    void operator()(const PageCutIn& s) const { Mark("PageCutIn " + std::string(s.file)); }
+    void operator()(const PageSound& s) const {
+        Mark("PageSound " + std::string(s.file) + " " + PlayType(s.playType));
+    }
+    void operator()(const PageMusicStart& s) const {
+        Mark("PageMusicStart " + std::string(s.file) + " " + PlayType(s.playType));
+    }
+    void operator()(const PageMusicHalt&) const { Mark("PageMusicHalt"); }
+    void operator()(const PagePictureSequence& s) const {
+        Mark("PagePictureSequence of " + Number(static_cast<int32_t>(s.frames.size())) + " frames");
+        for (const SequenceFrame& f : s.frames) {
+            std::string text = "frame:";
+            for (const SequencePicture& p : f.pictures) text += " " + std::string(p.file);
+            text += f.show == FrameShow::Presented ? ", presented" : ", copied";
+            if (f.sound == &DamageSound) text += ", DamageSound";
+            if (f.sound == &JingleSound) text += ", JingleSound";
+            text += ", " + Number(f.waitMs) + " ms";
+            Mark(text);
+        }
+    }
+};
+
+bool Wanted(const std::vector<int32_t>& stages, int32_t stage) {
+    if (stages.empty()) return true;
+    for (int32_t s : stages) {
+        if (s == stage) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::vector<int32_t> stages;
+    for (int i = 1; i < argc; ++i) stages.push_back(static_cast<int32_t>(std::atoi(argv[i])));
+
+    if (stages.empty()) {
+        std::printf("# cast: id, full name, nickname\n");
+        for (const CastMember& m : Cast) {
+            std::printf("cast\t%d\t%s\t%s\n", m.id, m.fullName, m.nickname);
+        }
+        for (const SideFigure& f : SideFigures) {
+            std::printf("figure\t%s\t%s\t%s\n", f.picture, f.name, f.role);
+        }
+    }
+    std::printf("# scenes: stage, page, y, line\n");
+    for (const StoryStageScript* scene : StoryScriptStages()) {
+        if (!Wanted(stages, scene->stage)) continue;
+        for (const StoryPage& page : scene->pages) {
+            StepPrinter printer{scene->stage, Number(page.PageNumber)};
+            for (const StoryStep& step : page.Steps) std::visit(printer, step);
+            if (page.Skip == SkipToEnd) {
+                printer.Mark("SkipToEnd");
+            } else if (page.Skip != 0) {
+                printer.Mark("Skip " + Number(page.Skip));
+            }
+        }
+    }
+    std::printf("# lessons: stage, lesson, y, line\n");
+    for (const Lesson& lesson : Lessons) {
+        if (!Wanted(stages, lesson.stage)) continue;
+        for (const StoryLine& line : lesson.lines) {
+            Row(lesson.stage, "lesson", Number(line.y), line.text);
+        }
+    }
+    return 0;
+}
