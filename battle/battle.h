@@ -130,6 +130,8 @@ void UseHalfHpSpecial();
 void UseRowCurseSpecial();
 void UseExtraDrainSpecial();
 void PlacePresetBoard();
+// The second half of UpdateSpecialMoves: what the peer's special state does on this side.
+void ReactToOpponentSpecial();
 
 // ---- Battle screen, digits and cut-ins ----
 extern int8_t DigitSize;

@@ -62,13 +62,13 @@ std::shared_ptr<SoundData> Decode(const std::vector<unsigned char>& bytes) {
         Mix_QuerySpec(&freq, &format, &channels);
         data->lengthMs = LengthMs(data->chunk->alen, freq, channels, SDL_AUDIO_BITSIZE(format) / 8);
     } else {
-        SDL_AudioSpec spec{};
+        SDL_AudioSpec format{};
         Uint8* buffer = nullptr;
         Uint32 length = 0;
-        if (!SDL_LoadWAV_RW(rw, 1, &spec, &buffer, &length)) return nullptr;
+        if (!SDL_LoadWAV_RW(rw, 1, &format, &buffer, &length)) return nullptr;
         std::unique_ptr<Uint8, WavFree> owner(buffer);
         data->lengthMs =
-            LengthMs(length, spec.freq, spec.channels, SDL_AUDIO_BITSIZE(spec.format) / 8);
+            LengthMs(length, format.freq, format.channels, SDL_AUDIO_BITSIZE(format.format) / 8);
     }
     return data;
 }

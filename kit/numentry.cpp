@@ -79,9 +79,9 @@ int ReadTypedNumber(int x, int y, int maxValue, int minValue, int cancelAllowed)
         if (s.windowClosed) return kit::Finish(low);
         if (key < 0) {
             // A script that has typed all its keys confirms what stands, as Enter would.
-            if (s.testBackend)
+            if (s.testBackend) {
                 key = SDL_SCANCODE_RETURN;
-            else {
+            } else {
                 kit::Wait(kit::kEntryPassMs);
                 if (s.windowClosed) return kit::Finish(low);
                 continue;

@@ -77,3 +77,14 @@ void ResetGameGlobals();
 void ResetBattleGlobals();
 void ResetSpecialGlobals();
 void ResetStoryGlobals();
+
+// ---- Versus link ----
+// The character handshake: each side's PlayerCharacter as one little-endian int32.
+constexpr int VersusHandshakeBytes = 4;
+// The ids a peer may send: the roster 0 to 13 and 100. Any other id is refused.
+bool IsPeerCharacterId(int32_t id);
+// The waiting picture that the character select loads for the handshake (-1 until it does; the
+// handshake then loads its own).
+extern int32_t HandshakeWaitingPicture;
+// Puts the versus link's own state back (ResetSpecialGlobals calls it).
+void ResetVersusLinkGlobals();

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -111,6 +112,8 @@ struct View {
     Uint32 wavLength = 0;      // decoded audio bytes
     Bytes mp3Middle, mp3Tail;  // read after seeks, as a music stream reads
     Sint64 mp3Size = -1;
+    uint64_t soundMs = 0;  // how long the sound plays, on the virtual clock
+    int musicResult = -1;  // StartMusicFile's
 };
 
 std::vector<uint16_t> Drawn(const std::string& gamePath) {
@@ -143,9 +146,9 @@ View Look(const std::string& bmp, const std::string& jpg, const std::string& wav
     v.pictures.push_back(Drawn(jpg));
     v.wavBytes = ReadAll(wav);
     if (SDL_RWops* rw = kit::OpenAsset(wav.c_str())) {
-        SDL_AudioSpec spec;
+        SDL_AudioSpec format;
         Uint8* buf = nullptr;
-        if (SDL_LoadWAV_RW(rw, 1, &spec, &buf, &v.wavLength)) SDL_FreeWAV(buf);
+        if (SDL_LoadWAV_RW(rw, 1, &format, &buf, &v.wavLength)) SDL_FreeWAV(buf);
     }
     v.mp3Bytes = ReadAll(mp3);
     if (SDL_RWops* rw = kit::OpenAsset(mp3.c_str())) {
@@ -154,6 +157,12 @@ View Look(const std::string& bmp, const std::string& jpg, const std::string& wav
         v.mp3Tail = ReadAt(rw, -100, RW_SEEK_END, 4096);
         SDL_RWclose(rw);
     }
+    int sound = LoadSoundFile(wav.c_str(), 3, -1);
+    uint64_t before = kittest::Now();
+    if (sound != -1) PlaySoundHandle(sound, PlayWait, 1);
+    v.soundMs = kittest::Now() - before;
+    v.musicResult = StartMusicFile(mp3.c_str(), PlayLoop);
+    HaltMusic();
     return v;
 }
 
@@ -165,6 +174,7 @@ class Archive : public ::testing::Test {
   protected:
     void SetUp() override {
         home_ = fs::current_path();
+        realMusic_ = fs::is_regular_file(fs::path(PONTARA_ASSET_DIR) / kMp3);
         std::string pattern = (fs::temp_directory_path() / "pontara-archive-XXXXXX").string();
         ASSERT_NE(mkdtemp(pattern.data()), nullptr);
         root_ = pattern;
@@ -211,6 +221,7 @@ class Archive : public ::testing::Test {
     }
 
     fs::path home_, root_, loose_, folder_;
+    bool realMusic_ = false;  // the generated music is there (else a stand-in of random bytes)
 };
 
 void ExpectSame(const View& a, const View& b) {
@@ -224,6 +235,8 @@ void ExpectSame(const View& a, const View& b) {
     EXPECT_EQ(a.mp3Size, b.mp3Size);
     EXPECT_EQ(a.mp3Middle, b.mp3Middle);
     EXPECT_EQ(a.mp3Tail, b.mp3Tail);
+    EXPECT_EQ(a.soundMs, b.soundMs);
+    EXPECT_EQ(a.musicResult, b.musicResult);
 }
 
 // The loose folder's view is a real one: every fixture loads and decodes.
@@ -237,17 +250,54 @@ void ExpectComplete(const View& v) {
     EXPECT_EQ(static_cast<Sint64>(v.mp3Bytes.size()), v.mp3Size);
     EXPECT_EQ(v.mp3Middle.size(), 4096u);
     EXPECT_EQ(v.mp3Tail.size(), 100u);
+    EXPECT_GE(v.soundMs, 50u);
 }
 
 TEST_F(Archive, SameAssetsFromTheFolderAndFromTheArchive) {
     View folder = LookFromFolder();
     ExpectComplete(folder);
+    if (realMusic_) {
+        EXPECT_EQ(folder.musicResult, 0);
+    }
     for (bool folderItself : {false, true}) {
         SCOPED_TRACE(folderItself ? "the folder packed" : "the folder's files packed");
         fs::path packed = root_ / (folderItself ? "packed-folder" : "packed-files");
         Pack(packed / "pkfile.dat", folderItself);
         StartKitIn(packed);
         ExpectSame(Look(Game(kBmp), Game(kJpg), Game(kWav), Game(kMp3)), folder);
+    }
+}
+
+// Every file of the asset folder (the generated one, or the fixtures when there is none) reads
+// byte for byte the same from the archive, also when asked for in capitals.
+TEST_F(Archive, EveryAssetReadsTheSameFromTheArchive) {
+    fs::path source = fs::path(PONTARA_ASSET_DIR);
+    std::error_code ec;
+    if (!fs::is_directory(source, ec) || fs::is_empty(source, ec)) source = folder_;
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(source)) {
+        std::string name = e.path().filename().string();
+        if (e.is_regular_file() && name.front() != '.') names.push_back(name);
+    }
+    ASSERT_FALSE(names.empty());
+    fs::path packed = root_ / "all";
+    fs::create_directories(packed);
+    ASSERT_EQ(Shell("cd " + Quote(source) + " && zip -q -X -r -n .mp3:.wav:.mid " +
+                    Quote(packed / "pkfile.dat") + " . -x '.*'"),
+              0);
+    fs::path loose = root_ / "linked";
+    fs::create_directories(loose);
+    fs::create_directory_symlink(source, loose / "pkfile");
+
+    std::vector<Bytes> fromFolder;
+    StartKitIn(loose);
+    for (const std::string& name : names) fromFolder.push_back(ReadAll("pkfile\\" + name));
+    StartKitIn(packed);
+    for (size_t i = 0; i < names.size(); ++i) {
+        std::string upper = names[i];
+        for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        ASSERT_FALSE(fromFolder[i].empty()) << names[i];
+        EXPECT_TRUE(ReadAll("pkfile\\" + upper) == fromFolder[i]) << names[i];
     }
 }
 

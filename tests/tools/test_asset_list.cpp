@@ -21,7 +21,8 @@ using assets::AssetKind;
 
 std::string Lower(std::string_view s) {
     std::string out(s);
-    std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return std::tolower(c); });
+    std::transform(out.begin(), out.end(), out.begin(),
+                   [](unsigned char c) { return std::tolower(c); });
     return out;
 }
 
@@ -30,7 +31,9 @@ std::string Extension(std::string_view name) {
     return dot == std::string_view::npos ? std::string() : std::string(name.substr(dot));
 }
 
-bool Listed(std::string_view name) { return assets::FindAsset(name) != nullptr; }
+bool Listed(std::string_view name) {
+    return assets::FindAsset(name) != nullptr;
+}
 
 TEST(AssetList, CountsEachKind) {
     int counts[3] = {0, 0, 0};
@@ -45,7 +48,8 @@ TEST(AssetList, NamesAreUniqueEvenIgnoringCase) {
     std::set<std::string> exact, folded;
     for (const auto& a : assets::kAssetNames) {
         EXPECT_TRUE(exact.insert(std::string(a.name)).second) << a.name;
-        EXPECT_TRUE(folded.insert(Lower(a.name)).second) << a.name << " differs from another name only in case";
+        EXPECT_TRUE(folded.insert(Lower(a.name)).second)
+            << a.name << " differs from another name only in case";
     }
 }
 
@@ -60,17 +64,22 @@ TEST(AssetList, ExtensionMatchesKind) {
                 EXPECT_GT(a.width, 0) << a.name;
                 EXPECT_GT(a.height, 0) << a.name;
                 break;
-            case AssetKind::Sound: EXPECT_EQ(ext, ".wav") << a.name; break;
-            case AssetKind::Music: EXPECT_TRUE(music.count(ext)) << a.name; break;
+            case AssetKind::Sound:
+                EXPECT_EQ(ext, ".wav") << a.name;
+                break;
+            case AssetKind::Music:
+                EXPECT_TRUE(music.count(ext)) << a.name;
+                break;
         }
     }
 }
 
 // Names that the game builds at run time from a stem and a number.
 TEST(AssetList, HoldsEveryNameBuiltAtRunTime) {
-    const char* const stems[] = {"serubo", "peruto",  "gurimo", "okuta",     "zanta",      "dorube",
-                                 "zuberi", "tarumo",  "bolka",  "hasuku",    "rafuta",     "miruda",
-                                 "bakkasu", "rumobekku", "rumobekku2", "rumobekku3", "kerushi"};
+    const char* const stems[] = {"serubo",     "peruto", "gurimo",  "okuta",     "zanta",
+                                 "dorube",     "zuberi", "tarumo",  "bolka",     "hasuku",
+                                 "rafuta",     "miruda", "bakkasu", "rumobekku", "rumobekku2",
+                                 "rumobekku3", "kerushi"};
     for (const char* stem : stems) {
         for (int band = 0; band < 3; ++band) {
             const std::string name = std::string(stem) + std::to_string(band) + ".bmp";
@@ -82,22 +91,25 @@ TEST(AssetList, HoldsEveryNameBuiltAtRunTime) {
     for (int i = 0; i <= 14; ++i) EXPECT_TRUE(Listed("mode" + std::to_string(i) + ".jpg")) << i;
     EXPECT_FALSE(Listed("mode15.jpg"));
     for (int n = 0; n <= 15; ++n) {
-        const bool shown = std::find(std::begin(assets::kEndingPhotoNumbers), std::end(assets::kEndingPhotoNumbers),
+        const bool shown = std::find(std::begin(assets::kEndingPhotoNumbers),
+                                     std::end(assets::kEndingPhotoNumbers),
                                      n) != std::end(assets::kEndingPhotoNumbers);
         EXPECT_EQ(Listed("endp" + std::to_string(n) + ".jpg"), shown) << n;
         EXPECT_EQ(Listed("endpi" + std::to_string(n) + ".jpg"), shown) << n;
     }
-    for (const char* name : {"gameover0.jpg", "gameover1.jpg", "gameover2.jpg", "gameover3.jpg", "lvup0.jpg",
-                             "lvup1.jpg", "lvup2.jpg", "mirukime2.JPG", "mirukime3.JPG", "mirukime4.JPG",
-                             "okutakime3.JPG", "okutakime4.JPG", "okutakime5.JPG", "kuraponk1.jpg",
-                             "kuraponk2.jpg", "kuraponk3.jpg", "k1.bmp", "k2.bmp", "k3.bmp"}) {
+    for (const char* name :
+         {"gameover0.jpg", "gameover1.jpg", "gameover2.jpg", "gameover3.jpg", "lvup0.jpg",
+          "lvup1.jpg", "lvup2.jpg", "mirukime2.JPG", "mirukime3.JPG", "mirukime4.JPG",
+          "okutakime3.JPG", "okutakime4.JPG", "okutakime5.JPG", "kuraponk1.jpg", "kuraponk2.jpg",
+          "kuraponk3.jpg", "k1.bmp", "k2.bmp", "k3.bmp"}) {
         EXPECT_TRUE(Listed(name)) << name;
     }
 }
 
 // Every complete file name that the game's code spells out must be one the generator writes.
 TEST(AssetList, HoldsEveryFileNamedInTheGameCode) {
-    const std::regex literal(R"re("(?:pkfile\\\\)?([A-Za-z0-9_]+\.(?:jpg|JPG|bmp|wav|mp3|mid))")re");
+    const std::regex literal(
+        R"re("(?:pkfile\\\\)?([A-Za-z0-9_]+\.(?:jpg|JPG|bmp|wav|mp3|mid))")re");
     std::set<std::string> found;
     for (const char* area : {"shell", "battle", "story"}) {
         const fs::path dir = fs::path(PONTARA_SOURCE_DIR) / area;
@@ -108,8 +120,11 @@ TEST(AssetList, HoldsEveryFileNamedInTheGameCode) {
             std::ifstream in(entry.path());
             std::stringstream text;
             text << in.rdbuf();
-            const std::string source = text.str();
-            for (std::sregex_iterator it(source.begin(), source.end(), literal), end; it != end; ++it) {
+            // Comments may show made-up names as examples; only code counts.
+            const std::string source =
+                std::regex_replace(text.str(), std::regex(R"(//[^\n]*)"), "");
+            for (std::sregex_iterator it(source.begin(), source.end(), literal), end; it != end;
+                 ++it) {
                 const std::string name = (*it)[1];
                 found.insert(name);
                 EXPECT_TRUE(Listed(name)) << name << " in " << entry.path();
@@ -117,7 +132,8 @@ TEST(AssetList, HoldsEveryFileNamedInTheGameCode) {
         }
     }
     // The scan must see the start-up pictures, or it is not reading the game's code at all.
-    for (const char* name : {"Num.bmp", "kurapon.jpg", "Kyupirn.wav"}) EXPECT_TRUE(found.count(name)) << name;
+    for (const char* name : {"Num.bmp", "kurapon.jpg", "Kyupirn.wav"})
+        EXPECT_TRUE(found.count(name)) << name;
 }
 
 TEST(AssetList, GeneratedFolderHoldsExactlyTheList) {
@@ -126,7 +142,9 @@ TEST(AssetList, GeneratedFolderHoldsExactlyTheList) {
     for (const auto& a : assets::kAssetNames) {
         const fs::path file = dir / std::string(a.name);
         EXPECT_TRUE(fs::is_regular_file(file)) << a.name << " was not generated";
-        if (fs::is_regular_file(file)) EXPECT_GT(fs::file_size(file), 0u) << a.name;
+        if (fs::is_regular_file(file)) {
+            EXPECT_GT(fs::file_size(file), 0u) << a.name;
+        }
     }
     for (const auto& entry : fs::directory_iterator(dir)) {
         const std::string name = entry.path().filename().string();

@@ -30,7 +30,9 @@ struct Image {
     const Pixel& At(int x, int y) const { return px[static_cast<std::size_t>(y) * w + x]; }
 };
 
-std::string PathOf(std::string_view name) { return std::string(PONTARA_ASSET_DIR) + "/" + std::string(name); }
+std::string PathOf(std::string_view name) {
+    return std::string(PONTARA_ASSET_DIR) + "/" + std::string(name);
+}
 
 Image Decode(std::string_view name) {
     Image img;
@@ -43,8 +45,11 @@ Image Decode(std::string_view name) {
     img.h = rgb->h;
     img.px.resize(static_cast<std::size_t>(img.w) * img.h);
     for (int y = 0; y < img.h; ++y) {
-        const auto* row = static_cast<const std::uint8_t*>(rgb->pixels) + static_cast<std::ptrdiff_t>(y) * rgb->pitch;
-        for (int x = 0; x < img.w; ++x) img.px[static_cast<std::size_t>(y) * img.w + x] = {row[3 * x], row[3 * x + 1], row[3 * x + 2]};
+        const auto* row = static_cast<const std::uint8_t*>(rgb->pixels) +
+                          static_cast<std::ptrdiff_t>(y) * rgb->pitch;
+        for (int x = 0; x < img.w; ++x)
+            img.px[static_cast<std::size_t>(y) * img.w + x] = {row[3 * x], row[3 * x + 1],
+                                                               row[3 * x + 2]};
     }
     SDL_FreeSurface(rgb);
     return img;
@@ -71,7 +76,8 @@ int DifferingPixels(const Image& a, const Image& b, int tolerance = 24) {
     if (a.w != b.w || a.h != b.h) return a.w * a.h + b.w * b.h;
     int n = 0;
     for (std::size_t i = 0; i < a.px.size(); ++i) {
-        const int d = std::abs(a.px[i].r - b.px[i].r) + std::abs(a.px[i].g - b.px[i].g) + std::abs(a.px[i].b - b.px[i].b);
+        const int d = std::abs(a.px[i].r - b.px[i].r) + std::abs(a.px[i].g - b.px[i].g) +
+                      std::abs(a.px[i].b - b.px[i].b);
         if (d > tolerance) ++n;
     }
     return n;
@@ -107,7 +113,8 @@ TEST(GeneratedPictures, EveryPictureDecodesInTheFormatItsNameGivesAtItsSize) {
 }
 
 TEST(GeneratedPictures, SizesFitTheScreenLayout) {
-    for (AssetRole role : {AssetRole::FullScreen, AssetRole::CutIn, AssetRole::EndingPhoto, AssetRole::Frame}) {
+    for (AssetRole role :
+         {AssetRole::FullScreen, AssetRole::CutIn, AssetRole::EndingPhoto, AssetRole::Frame}) {
         for (const auto* a : Pictures(role)) {
             EXPECT_EQ(a->width, 640) << a->name;
             EXPECT_EQ(a->height, 480) << a->name;
@@ -122,10 +129,12 @@ TEST(GeneratedPictures, SizesFitTheScreenLayout) {
         const char* name;
         int x, y;
     };
-    const Placement placements[] = {{"css.bmp", 150, 220},       {"callfalse.jpg", 150, 220}, {"clear.bmp", 180, 200},
-                                    {"gameover.bmp", 180, 200},  {"tudukeru.jpg", 180, 300},  {"rumokime2.jpg", 50, 300},
-                                    {"rumokime3.jpg", 50, 300},  {"opening2.bmp", 410, 350},  {"hissatu.bmp", 480, 430},
-                                    {"yajirusi.bmp", 50, 320},   {"zuberikime7.bmp", 50, 80}, {"zuberikime3.bmp", 120, 100},
+    const Placement placements[] = {{"css.bmp", 150, 220},         {"callfalse.jpg", 150, 220},
+                                    {"clear.bmp", 180, 200},       {"gameover.bmp", 180, 200},
+                                    {"tudukeru.jpg", 180, 300},    {"rumokime2.jpg", 50, 300},
+                                    {"rumokime3.jpg", 50, 300},    {"opening2.bmp", 410, 350},
+                                    {"hissatu.bmp", 480, 430},     {"yajirusi.bmp", 50, 320},
+                                    {"zuberikime7.bmp", 50, 80},   {"zuberikime3.bmp", 120, 100},
                                     {"zuberikime4.bmp", 350, 100}, {"zuberikime5.bmp", 120, 300},
                                     {"zuberikime6.bmp", 350, 300}};
     for (const Placement& p : placements) {
@@ -136,7 +145,8 @@ TEST(GeneratedPictures, SizesFitTheScreenLayout) {
     }
     // The special marks stand 15 px apart; the 2 x 2 panels 230 across and 200 down.
     EXPECT_LE(assets::FindAsset("hissatu.bmp")->height, 15);
-    for (const char* panel : {"zuberikime3.bmp", "zuberikime4.bmp", "zuberikime5.bmp", "zuberikime6.bmp"}) {
+    for (const char* panel :
+         {"zuberikime3.bmp", "zuberikime4.bmp", "zuberikime5.bmp", "zuberikime6.bmp"}) {
         EXPECT_LE(assets::FindAsset(panel)->width, 230) << panel;
         EXPECT_LE(assets::FindAsset(panel)->height, 200) << panel;
     }
@@ -171,7 +181,8 @@ TEST(GeneratedPictures, DigitStripHoldsTenDistinctLightDigits) {
         }
     }
     for (int a = 0; a < 10; ++a) {
-        for (int b = a + 1; b < 10; ++b) EXPECT_GT(DifferingPixels(cells[a], cells[b]), 400) << a << " vs " << b;
+        for (int b = a + 1; b < 10; ++b)
+            EXPECT_GT(DifferingPixels(cells[a], cells[b]), 400) << a << " vs " << b;
     }
 }
 
@@ -185,7 +196,8 @@ TEST(GeneratedPictures, EndingFramesHavePureGreenWindows) {
         EXPECT_LT(green, 640 * 480) << name << " has no frame around its window";
         // The window is one solid block around the middle of the screen.
         for (int y = 200; y < 280; ++y) {
-            for (int x = 200; x < 440; ++x) ASSERT_TRUE(img.At(x, y).PureGreen()) << name << " at " << x << "," << y;
+            for (int x = 200; x < 440; ++x)
+                ASSERT_TRUE(img.At(x, y).PureGreen()) << name << " at " << x << "," << y;
         }
     }
 }
@@ -208,13 +220,14 @@ TEST(GeneratedPictures, PortraitsStandOnBlack) {
 }
 
 TEST(GeneratedPictures, FacesChangeOverTheThreeHpBands) {
-    for (const char* stem : {"serubo", "peruto", "gurimo", "okuta", "zanta", "dorube", "zuberi", "tarumo", "bolka",
-                             "hasuku", "rafuta", "miruda", "bakkasu", "rumobekku", "rumobekku2", "rumobekku3",
-                             "kerushi"}) {
+    for (const char* stem : {"serubo", "peruto", "gurimo", "okuta", "zanta", "dorube", "zuberi",
+                             "tarumo", "bolka", "hasuku", "rafuta", "miruda", "bakkasu",
+                             "rumobekku", "rumobekku2", "rumobekku3", "kerushi"}) {
         const std::string s(stem);
         const Image band[3] = {Decode(s + "0.bmp"), Decode(s + "1.bmp"), Decode(s + "2.bmp")};
         for (int a = 0; a < 3; ++a) {
-            for (int b = a + 1; b < 3; ++b) EXPECT_GT(DifferingPixels(band[a], band[b]), 150) << stem << a << b;
+            for (int b = a + 1; b < 3; ++b)
+                EXPECT_GT(DifferingPixels(band[a], band[b]), 150) << stem << a << b;
         }
         // Same figure: the bands differ in the face, not everywhere.
         EXPECT_LT(DifferingPixels(band[0], band[1]), 160 * 180 / 4) << stem;
@@ -225,26 +238,55 @@ TEST(GeneratedPictures, NoTwoFiguresLookTheSame) {
     std::vector<std::string> names;
     for (const auto* a : Pictures(AssetRole::Portrait)) {
         const std::string n(a->name);
-        if (!n.ends_with("1.bmp") && !n.ends_with("2.bmp")) names.push_back(n);  // band 0 and single pictures
+        if (!n.ends_with("1.bmp") && !n.ends_with("2.bmp"))
+            names.push_back(n);  // band 0 and single pictures
     }
     std::map<std::string, Image> images;
     for (const auto& n : names) images[n] = Decode(n);
     for (std::size_t i = 0; i < names.size(); ++i) {
         for (std::size_t j = i + 1; j < names.size(); ++j) {
-            EXPECT_GT(DifferingPixels(images[names[i]], images[names[j]]), 1500) << names[i] << " vs " << names[j];
+            EXPECT_GT(DifferingPixels(images[names[i]], images[names[j]]), 1500)
+                << names[i] << " vs " << names[j];
         }
     }
 }
 
 TEST(GeneratedPictures, NoTwoPicturesAreAlike) {
-    std::vector<std::pair<std::string, Image>> all;
+    struct Entry {
+        std::string name;
+        Image full;
+        Image thumb;  // 8 x 8 block means, to find the close pairs quickly
+    };
+    std::vector<Entry> all;
     for (const auto& a : assets::kAssetNames) {
-        if (a.kind == assets::AssetKind::Picture) all.emplace_back(std::string(a.name), Decode(a.name));
+        if (a.kind != assets::AssetKind::Picture) continue;
+        Entry e{std::string(a.name), Decode(a.name), {}};
+        e.thumb.w = e.full.w / 8;
+        e.thumb.h = e.full.h / 8;
+        for (int ty = 0; ty < e.thumb.h; ++ty) {
+            for (int tx = 0; tx < e.thumb.w; ++tx) {
+                int r = 0, g = 0, b = 0;
+                for (int y = 0; y < 8; ++y) {
+                    for (int x = 0; x < 8; ++x) {
+                        const Pixel& p = e.full.At(tx * 8 + x, ty * 8 + y);
+                        r += p.r;
+                        g += p.g;
+                        b += p.b;
+                    }
+                }
+                e.thumb.px.push_back(
+                    {std::uint8_t(r / 64), std::uint8_t(g / 64), std::uint8_t(b / 64)});
+            }
+        }
+        all.push_back(std::move(e));
     }
     for (std::size_t i = 0; i < all.size(); ++i) {
         for (std::size_t j = i + 1; j < all.size(); ++j) {
-            if (all[i].second.w != all[j].second.w || all[i].second.h != all[j].second.h) continue;
-            EXPECT_GT(DifferingPixels(all[i].second, all[j].second), 100) << all[i].first << " vs " << all[j].first;
+            const Entry& a = all[i];
+            const Entry& b = all[j];
+            if (a.full.w != b.full.w || a.full.h != b.full.h) continue;
+            if (DifferingPixels(a.thumb, b.thumb) > 20) continue;
+            EXPECT_GT(DifferingPixels(a.full, b.full), 100) << a.name << " vs " << b.name;
         }
     }
 }
@@ -278,7 +320,8 @@ TEST(GeneratedPictures, SpeechFramesLetTheSceneShowThrough) {
         ASSERT_EQ(img.h, 480) << name;
         // The portraits stand from y 280; the scene around them must show.
         for (int y = 200; y < 480; ++y) {
-            for (int x = 0; x < 640; ++x) ASSERT_TRUE(img.At(x, y).Black()) << name << " at " << x << "," << y;
+            for (int x = 0; x < 640; ++x)
+                ASSERT_TRUE(img.At(x, y).Black()) << name << " at " << x << "," << y;
         }
     }
 }
@@ -299,18 +342,19 @@ TEST(GeneratedPictures, DigitsStandOnContrastingGround) {
         const char* name;
         int x, y, size, digits;
     };
-    const Spot spots[] = {{"kurapon.jpg", 300, 1, 24, 4},   {"kurapon.jpg", 500, 1, 24, 2},
-                          {"kurapon.jpg", 310, 445, 24, 3}, {"kurapon.jpg", 500, 445, 24, 2},
-                          {"kurapon.jpg", 0, 100, 32, 4},   {"kurapon.jpg", 500, 100, 32, 4},
-                          {"kurapon.jpg", 0, 150, 32, 3},   {"kurapon.jpg", 500, 150, 32, 3},
-                          {"sandabado.jpg", 180, 120, 60, 1}, {"sandabado.jpg", 110, 280, 40, 5},
+    const Spot spots[] = {{"kurapon.jpg", 300, 1, 24, 4},      {"kurapon.jpg", 500, 1, 24, 2},
+                          {"kurapon.jpg", 310, 445, 24, 3},    {"kurapon.jpg", 500, 445, 24, 2},
+                          {"kurapon.jpg", 0, 100, 32, 4},      {"kurapon.jpg", 500, 100, 32, 4},
+                          {"kurapon.jpg", 0, 150, 32, 3},      {"kurapon.jpg", 500, 150, 32, 3},
+                          {"sandabado.jpg", 180, 120, 60, 1},  {"sandabado.jpg", 110, 280, 40, 5},
                           {"sandabado2.jpg", 120, 120, 60, 2}, {"sandabado2.jpg", 110, 280, 40, 5},
-                          {"seiseki.jpg", 210, 100, 48, 2}, {"seiseki.jpg", 290, 200, 48, 5},
-                          {"seiseki.jpg", 210, 300, 48, 2}, {"seiseki.jpg", 250, 400, 48, 2}};
+                          {"seiseki.jpg", 210, 100, 48, 2},    {"seiseki.jpg", 290, 200, 48, 5},
+                          {"seiseki.jpg", 210, 300, 48, 2},    {"seiseki.jpg", 250, 400, 48, 2}};
     for (const Spot& s : spots) {
         const Image img = Decode(s.name);
         const double ground = MeanLuma(img, s.x, s.y, s.size * s.digits, s.size);
-        EXPECT_GT(digitLuma - ground, 90) << s.name << " behind the digits at " << s.x << "," << s.y;
+        EXPECT_GT(digitLuma - ground, 90)
+            << s.name << " behind the digits at " << s.x << "," << s.y;
     }
 }
 
@@ -322,7 +366,8 @@ TEST(GeneratedPictures, ScreensAreNotBlank) {
             const double mean = MeanLuma(img, 0, 0, img.w, img.h);
             double var = 0;
             for (const Pixel& p : img.px) var += (p.Luma() - mean) * (p.Luma() - mean);
-            EXPECT_GT(std::sqrt(var / img.px.size()), 8.0) << a->name << " is nearly one flat colour";
+            EXPECT_GT(std::sqrt(var / img.px.size()), 8.0)
+                << a->name << " is nearly one flat colour";
         }
     }
 }

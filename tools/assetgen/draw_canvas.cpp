@@ -12,7 +12,9 @@ namespace draw {
 
 namespace {
 
-std::uint8_t Clamp8(double v) { return static_cast<std::uint8_t>(std::clamp(v, 0.0, 255.0) + 0.0); }
+std::uint8_t Clamp8(double v) {
+    return static_cast<std::uint8_t>(std::clamp(v, 0.0, 255.0) + 0.0);
+}
 
 struct SurfaceFree {
     void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
@@ -37,7 +39,9 @@ std::uint32_t Rng::Next() {
     return state_;
 }
 
-int Rng::Range(int lo, int hi) { return lo + static_cast<int>(Next() % static_cast<std::uint32_t>(hi - lo + 1)); }
+int Rng::Range(int lo, int hi) {
+    return lo + static_cast<int>(Next() % static_cast<std::uint32_t>(hi - lo + 1));
+}
 
 Canvas::Canvas(int width, int height, Rgb fill)
     : width_(width), height_(height), pixels_(static_cast<std::size_t>(width) * height, fill) {}
@@ -58,7 +62,9 @@ void Canvas::BlendPut(int x, int y, Rgb c, double alpha) {
     p = Mix(p, c, alpha);
 }
 
-void Canvas::Fill(Rgb c) { std::fill(pixels_.begin(), pixels_.end(), c); }
+void Canvas::Fill(Rgb c) {
+    std::fill(pixels_.begin(), pixels_.end(), c);
+}
 
 void Canvas::Rect(int x, int y, int w, int h, Rgb c) {
     const int x0 = std::max(0, x), x1 = std::min(width_, x + w);
@@ -71,7 +77,8 @@ void Canvas::Rect(int x, int y, int w, int h, Rgb c) {
 
 void Canvas::BlendRect(int x, int y, int w, int h, Rgb c, double alpha) {
     for (int yy = std::max(0, y); yy < std::min(height_, y + h); ++yy) {
-        for (int xx = std::max(0, x); xx < std::min(width_, x + w); ++xx) BlendPut(xx, yy, c, alpha);
+        for (int xx = std::max(0, x); xx < std::min(width_, x + w); ++xx)
+            BlendPut(xx, yy, c, alpha);
     }
 }
 
@@ -94,11 +101,13 @@ void Canvas::RoundRect(int x, int y, int w, int h, int r, Rgb c) {
 }
 
 void Canvas::VGradient(int x, int y, int w, int h, Rgb top, Rgb bottom) {
-    for (int i = 0; i < h; ++i) Rect(x, y + i, w, 1, Mix(top, bottom, h > 1 ? double(i) / (h - 1) : 0));
+    for (int i = 0; i < h; ++i)
+        Rect(x, y + i, w, 1, Mix(top, bottom, h > 1 ? double(i) / (h - 1) : 0));
 }
 
 void Canvas::HGradient(int x, int y, int w, int h, Rgb left, Rgb right) {
-    for (int i = 0; i < w; ++i) Rect(x + i, y, 1, h, Mix(left, right, w > 1 ? double(i) / (w - 1) : 0));
+    for (int i = 0; i < w; ++i)
+        Rect(x + i, y, 1, h, Mix(left, right, w > 1 ? double(i) / (w - 1) : 0));
 }
 
 void Canvas::Ellipse(double cx, double cy, double rx, double ry, Rgb c) {
@@ -147,8 +156,8 @@ void Canvas::Polygon(const std::vector<Pt>& pts, Rgb c) {
         maxY = std::max(maxY, p.y);
     }
     std::vector<double> xs;
-    for (int y = std::max(0, int(std::floor(minY))); y <= std::min(height_ - 1, int(std::ceil(maxY)));
-         ++y) {
+    for (int y = std::max(0, int(std::floor(minY)));
+         y <= std::min(height_ - 1, int(std::ceil(maxY))); ++y) {
         const double sy = y + 0.5;
         xs.clear();
         for (std::size_t i = 0; i < pts.size(); ++i) {
@@ -211,7 +220,8 @@ bool SavePicture(const Canvas& canvas, const std::filesystem::path& path) {
         0, canvas.Width(), canvas.Height(), 24, SDL_PIXELFORMAT_RGB24));
     if (!surface) return false;
     for (int y = 0; y < canvas.Height(); ++y) {
-        auto* row = static_cast<std::uint8_t*>(surface->pixels) + static_cast<std::ptrdiff_t>(y) * surface->pitch;
+        auto* row = static_cast<std::uint8_t*>(surface->pixels) +
+                    static_cast<std::ptrdiff_t>(y) * surface->pitch;
         for (int x = 0; x < canvas.Width(); ++x) {
             const Rgb c = canvas.Get(x, y);
             row[3 * x] = c.r;

@@ -27,16 +27,16 @@ struct Pt {
 
 // A small deterministic generator, so every run draws the same pictures.
 class Rng {
-public:
+  public:
     explicit Rng(std::uint32_t seed) : state_(seed * 2654435761u + 12345u) {}
     std::uint32_t Next();
     int Range(int lo, int hi);  // lo..hi inclusive
-private:
+  private:
     std::uint32_t state_;
 };
 
 class Canvas {
-public:
+  public:
     Canvas(int width, int height, Rgb fill = kBlack);
 
     int Width() const { return width_; }
@@ -69,7 +69,7 @@ public:
     // Copies `src` mirrored left to right.
     void PasteMirrored(const Canvas& src, int x, int y, const Rgb* key = nullptr);
 
-private:
+  private:
     int width_, height_;
     std::vector<Rgb> pixels_;
 };

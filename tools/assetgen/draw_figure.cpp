@@ -33,7 +33,8 @@ struct Pen {
     void Ln(double x0, double y0, double x1, double y1, double t, Rgb col) const {
         c.Line(X(x0), Y(y0), X(x1), Y(y1), std::max(1.0, R(t)), col);
     }
-    void Arc(double x, double y, double rx, double ry, double a0, double a1, double t, Rgb col) const {
+    void Arc(double x, double y, double rx, double ry, double a0, double a1, double t,
+             Rgb col) const {
         c.Arc(X(x), Y(y), R(rx), R(ry), a0, a1, std::max(1.0, R(t)), col);
     }
     void Poly(std::vector<Pt> pts, Rgb col) const {
@@ -72,14 +73,20 @@ void DrawBackLayer(const Pen& p, const Look& l) {
         p.InkedPoly({{40, 60}, {86, -10}, {80, 40}, {90, 70}, {70, 90}, {60, 120}}, wing);
     }
     if (l.extra == Extra::Hood) p.Inked(0, 4, 60 * hs, 58 * hs, Shade(l.body, 0.8));
-    if (l.extra == Extra::Veil || l.extra2 == Extra::Veil) p.Inked(0, 40, 62, 84, Rgb{235, 225, 250});
+    if (l.extra == Extra::Veil || l.extra2 == Extra::Veil)
+        p.Inked(0, 40, 62, 84, Rgb{235, 225, 250});
     switch (l.hair_style) {
-        case Hair::Long: p.Inked(0, 24, 54 * hs, 66, l.hair); break;
+        case Hair::Long:
+            p.Inked(0, 24, 54 * hs, 66, l.hair);
+            break;
         case Hair::Flowing:
             p.Inked(0, 34, 58 * hs, 80, l.hair);
             break;
-        case Hair::Afro: p.Inked(0, -18, 72 * hs, 64 * hs, l.hair); break;
-        default: break;
+        case Hair::Afro:
+            p.Inked(0, -18, 72 * hs, 64 * hs, l.hair);
+            break;
+        default:
+            break;
     }
 }
 
@@ -104,7 +111,9 @@ void DrawHairFront(const Pen& p, const Look& l) {
     const double hs = l.head_scale;
     const Rgb h = l.hair;
     const Rgb face = l.skin;
-    auto faceOver = [&](double y, double rx, double ry) { p.Ell(0, y * hs, rx * hs, ry * hs, face); };
+    auto faceOver = [&](double y, double rx, double ry) {
+        p.Ell(0, y * hs, rx * hs, ry * hs, face);
+    };
     switch (l.hair_style) {
         case Hair::Short:
             p.Ell(0, -14 * hs, 50 * hs, 40 * hs, h);
@@ -113,7 +122,8 @@ void DrawHairFront(const Pen& p, const Look& l) {
         case Hair::Spiky:
             for (int i = -2; i <= 2; ++i) {
                 const double x = i * 18 * hs;
-                p.InkedPoly({{x - 14 * hs, -36 * hs}, {x + 14 * hs, -36 * hs}, {x + i * 6, -74 * hs}}, h);
+                p.InkedPoly(
+                    {{x - 14 * hs, -36 * hs}, {x + 14 * hs, -36 * hs}, {x + i * 6, -74 * hs}}, h);
             }
             p.Ell(0, -14 * hs, 50 * hs, 40 * hs, h);
             faceOver(12, 42, 36);
@@ -141,7 +151,8 @@ void DrawHairFront(const Pen& p, const Look& l) {
         case Hair::Curly:
             for (int a = 160; a <= 380; a += 22) {
                 const double r = a * std::numbers::pi / 180;
-                p.Inked(44 * hs * std::cos(r), -6 * hs + 40 * hs * std::sin(r), 14 * hs, 14 * hs, h, 2);
+                p.Inked(44 * hs * std::cos(r), -6 * hs + 40 * hs * std::sin(r), 14 * hs, 14 * hs, h,
+                        2);
             }
             p.Ell(0, -14 * hs, 46 * hs, 36 * hs, h);
             faceOver(12, 40, 34);
@@ -155,7 +166,9 @@ void DrawHairFront(const Pen& p, const Look& l) {
             p.Arc(-14 * hs, -30 * hs, 14 * hs, 8 * hs, 200, 300, 4, Shade(face, 1.5));
             break;
         case Hair::Mohawk:
-            p.InkedPoly({{-12, -34 * hs}, {12, -34 * hs}, {16, -88 * hs}, {0, -96 * hs}, {-16, -88 * hs}}, h);
+            p.InkedPoly(
+                {{-12, -34 * hs}, {12, -34 * hs}, {16, -88 * hs}, {0, -96 * hs}, {-16, -88 * hs}},
+                h);
             p.Ell(0, -30 * hs, 14, 18 * hs, h);
             break;
         case Hair::Buzz:
@@ -229,7 +242,9 @@ void DrawFace(const Pen& p, const Look& l, Mood mood) {
     }
     if (l.hair_style == Hair::Fringe) {
         // A long fringe that hides one eye.
-        p.InkedPoly({{-50 * hs, -22 * hs}, {14 * hs, -36 * hs}, {-6 * hs, 14 * hs}, {-46 * hs, 18 * hs}}, l.hair);
+        p.InkedPoly(
+            {{-50 * hs, -22 * hs}, {14 * hs, -36 * hs}, {-6 * hs, 14 * hs}, {-46 * hs, 18 * hs}},
+            l.hair);
     }
 }
 
@@ -249,7 +264,10 @@ void DrawFrontExtra(const Pen& p, const Look& l, Extra e) {
             p.Ln(44 * hs, -20 * hs, 66 * hs, -22 * hs, 6, Rgb{220, 40, 40});
             break;
         case Extra::CaptainCap:
-            p.InkedPoly({{-46 * hs, -30 * hs}, {46 * hs, -30 * hs}, {54 * hs, -62 * hs}, {-54 * hs, -62 * hs}},
+            p.InkedPoly({{-46 * hs, -30 * hs},
+                         {46 * hs, -30 * hs},
+                         {54 * hs, -62 * hs},
+                         {-54 * hs, -62 * hs}},
                         Rgb{245, 245, 250});
             p.c.Rect(static_cast<int>(p.X(-46 * hs)), static_cast<int>(p.Y(-42 * hs)),
                      static_cast<int>(p.R(92 * hs)), static_cast<int>(p.R(10)), Rgb{30, 40, 110});
@@ -268,15 +286,23 @@ void DrawFrontExtra(const Pen& p, const Look& l, Extra e) {
             p.InkedPoly({{40 * hs, -28 * hs}, {22 * hs, -40 * hs}, {56 * hs, -86 * hs}}, kBone);
             break;
         case Extra::Tiara:
-            p.InkedPoly({{-30, -38 * hs}, {30, -38 * hs}, {30, -56 * hs}, {18, -46 * hs}, {8, -64 * hs},
-                         {0, -48 * hs}, {-8, -64 * hs}, {-18, -46 * hs}, {-30, -56 * hs}},
+            p.InkedPoly({{-30, -38 * hs},
+                         {30, -38 * hs},
+                         {30, -56 * hs},
+                         {18, -46 * hs},
+                         {8, -64 * hs},
+                         {0, -48 * hs},
+                         {-8, -64 * hs},
+                         {-18, -46 * hs},
+                         {-30, -56 * hs}},
                         kGold);
             p.Ell(0, -44 * hs, 4, 4, Rgb{60, 160, 255});
             break;
         case Extra::GrapeWreath:
             for (int a = 190; a <= 350; a += 20) {
                 const double r = a * std::numbers::pi / 180;
-                p.Inked(48 * hs * std::cos(r), -4 * hs + 44 * hs * std::sin(r), 8, 8, Rgb{130, 50, 170}, 1.5);
+                p.Inked(48 * hs * std::cos(r), -4 * hs + 44 * hs * std::sin(r), 8, 8,
+                        Rgb{130, 50, 170}, 1.5);
             }
             p.Poly({{-54, -10}, {-40, -20}, {-44, -2}}, Rgb{60, 170, 60});
             p.Poly({{54, -10}, {40, -20}, {44, -2}}, Rgb{60, 170, 60});
@@ -292,11 +318,16 @@ void DrawFrontExtra(const Pen& p, const Look& l, Extra e) {
             break;
         case Extra::Bandana: {
             const Rgb band = Rgb{200, 30, 60};
-            p.InkedPoly({{-50 * hs, -18 * hs}, {50 * hs, -18 * hs}, {30 * hs, -50 * hs}, {-30 * hs, -50 * hs}}, band);
+            p.InkedPoly({{-50 * hs, -18 * hs},
+                         {50 * hs, -18 * hs},
+                         {30 * hs, -50 * hs},
+                         {-30 * hs, -50 * hs}},
+                        band);
             for (int i = -2; i <= 2; ++i) p.Ell(i * 16 * hs, -30 * hs, 3, 3, kWhite);
             break;
         }
-        default: break;
+        default:
+            break;
     }
 }
 

@@ -8,7 +8,20 @@
 
 namespace draw {
 
-enum class Hair { Short, Spiky, Long, Bowl, Slick, Fringe, Curly, Afro, Bald, Mohawk, Buzz, Flowing };
+enum class Hair {
+    Short,
+    Spiky,
+    Long,
+    Bowl,
+    Slick,
+    Fringe,
+    Curly,
+    Afro,
+    Bald,
+    Mohawk,
+    Buzz,
+    Flowing
+};
 enum class Extra {
     None,
     Glasses,
@@ -29,10 +42,10 @@ enum class Extra {
 };
 
 struct Look {
-    Rgb body;   // clothes
+    Rgb body;  // clothes
     Rgb hair;
     Rgb skin;
-    Rgb eyes;   // iris colour
+    Rgb eyes;  // iris colour
     Hair hair_style;
     Extra extra;
     Extra extra2 = Extra::None;

@@ -81,8 +81,9 @@ TTF_Font* Font(int size, int outline) {
 void BlendSurface(Canvas& canvas, SDL_Surface* argb, int x, int y, Rgb colour) {
     SDL_LockSurface(argb);
     for (int yy = 0; yy < argb->h; ++yy) {
-        const auto* row = reinterpret_cast<const std::uint32_t*>(
-            static_cast<const std::uint8_t*>(argb->pixels) + static_cast<std::ptrdiff_t>(yy) * argb->pitch);
+        const auto* row =
+            reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(argb->pixels) +
+                                                   static_cast<std::ptrdiff_t>(yy) * argb->pitch);
         for (int xx = 0; xx < argb->w; ++xx) {
             const std::uint32_t a = row[xx] >> 24;
             if (a > 0) canvas.BlendPut(x + xx, y + yy, colour, a / 255.0);
@@ -130,7 +131,8 @@ void Text(Canvas& canvas, std::string_view utf8, int x, int y, const TextStyle& 
     if (!font) return;
     if (style.outline > 0) {
         if (TTF_Font* edge = Font(style.size, style.outline)) {
-            if (SurfacePtr s = Render(edge, utf8)) BlendSurface(canvas, s.get(), x, y, style.outlineColour);
+            if (SurfacePtr s = Render(edge, utf8))
+                BlendSurface(canvas, s.get(), x, y, style.outlineColour);
         }
     }
     if (SurfacePtr s = Render(font, utf8)) {

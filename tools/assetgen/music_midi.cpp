@@ -79,14 +79,14 @@ std::vector<uint8_t> NoteTrack(const std::vector<Note>& notes, int channel, int 
 }  // namespace
 
 std::vector<uint8_t> DeadlineMidi() {
-    const PieceSpec spec = DeadlineMarch();
-    const Score score = Compose(spec);
+    const PiecePlan piece = DeadlineMarch();
+    const Score score = Compose(piece);
 
     std::vector<uint8_t> file = Chunk("MThd", {0, 1, 0, 5, kDivision >> 8, kDivision & 0xFF});
     // Tempo track: time signature 4/4 and the tempo.
     {
         std::vector<Event> events;
-        uint32_t usPerBeat = static_cast<uint32_t>(60000000 / spec.bpm);
+        uint32_t usPerBeat = static_cast<uint32_t>(60000000 / piece.bpm);
         events.push_back({0, 0, {0xFF, 0x58, 0x04, 4, 2, 24, 8}});
         events.push_back({0,
                           0,

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <numbers>
 
 #include "tools/assetgen/synth_dsp.h"
 
@@ -58,19 +59,19 @@ struct Key {
 
 }  // namespace
 
-Score Compose(const PieceSpec& spec) {
-    Rng rng(spec.seed);
-    Key key{spec.root, spec.minor ? &kMinor : &kMajor};
-    const int(*cycles)[4] = spec.minor ? kMinorCycles : kMajorCycles;
+Score Compose(const PiecePlan& piece) {
+    Rng rng(piece.seed);
+    Key key{piece.root, piece.minor ? &kMinor : &kMajor};
+    const int(*cycles)[4] = piece.minor ? kMinorCycles : kMajorCycles;
     const int* cycle = cycles[rng.Below(kCycles)];
-    const bool calm = Calm(spec.mood);
+    const bool calm = Calm(piece.mood);
     const int barsPerChord = calm ? 2 : 1;
     const int phraseBars = calm ? 4 : 8;  // the melody repeats after this many bars
-    const std::vector<Rhythm>& rhythms = Rhythms(spec.mood);
+    const std::vector<Rhythm>& rhythms = Rhythms(piece.mood);
 
     Score score;
-    const int bars = spec.bars + (spec.loop ? 0 : 1);  // a piece played once ends on a held tonic
-    score.beats = 4.0 * spec.bars;
+    const int bars = piece.bars + (piece.loop ? 0 : 1);  // a piece played once ends on a held tonic
+    score.beats = 4.0 * piece.bars;
 
     // One melody phrase, varied on its repeats.
     struct PhraseNote {
@@ -109,7 +110,7 @@ Score Compose(const PieceSpec& spec) {
 
     for (int bar = 0; bar < bars; ++bar) {
         const double barBeat = 4.0 * bar;
-        const bool finalBar = bar == spec.bars;
+        const bool finalBar = bar == piece.bars;
         const int chord = finalBar ? 0 : cycle[(bar / barsPerChord) % 4];
         const int pass = bar / phraseBars;
         const int inPhrase = bar % phraseBars;
@@ -135,7 +136,7 @@ Score Compose(const PieceSpec& spec) {
         int bassRoot = key.Degree(chord) - 24;
         if (finalBar) {
             score.bass.push_back({barBeat, 3.5, bassRoot, 0.9f});
-        } else if (spec.mood == Mood::Battle) {
+        } else if (piece.mood == Mood::Battle) {
             for (int e = 0; e < 8; ++e)
                 score.bass.push_back(
                     {barBeat + e * 0.5, 0.4, bassRoot + (e % 2 ? 12 : 0), e % 2 ? 0.6f : 0.9f});
@@ -149,15 +150,15 @@ Score Compose(const PieceSpec& spec) {
         }
 
         // Pad: the chord held through the bar (through its two bars when calm).
-        if (spec.mood != Mood::Battle && bar % barsPerChord == 0) {
+        if (piece.mood != Mood::Battle && bar % barsPerChord == 0) {
             double len = finalBar ? 3.5 : 4.0 * barsPerChord;
             for (int t : {0, 2, 4})
                 score.pad.push_back({barBeat, len, key.Degree(chord + t) - 12, 0.5f});
         }
 
         // Arpeggio: sixteenths in battle, eighths in the calm moods, none on the menus.
-        if (!finalBar && spec.mood != Mood::Menu && spec.mood != Mood::Title) {
-            double step = spec.mood == Mood::Battle ? 0.25 : 0.5;
+        if (!finalBar && piece.mood != Mood::Menu && piece.mood != Mood::Title) {
+            double step = piece.mood == Mood::Battle ? 0.25 : 0.5;
             int count = static_cast<int>(4.0 / step);
             static constexpr int kPattern[] = {0, 2, 4, 7, 4, 2};
             for (int i = 0; i < count; ++i) {
@@ -169,20 +170,20 @@ Score Compose(const PieceSpec& spec) {
 
         // Drums for the lively moods.
         if (!calm && !finalBar) {
-            bool fourOnFloor = spec.mood == Mood::Battle && (spec.seed & 1);
+            bool fourOnFloor = piece.mood == Mood::Battle && (piece.seed & 1);
             for (int q = 0; q < 4; ++q) {
                 if (fourOnFloor || q % 2 == 0)
                     score.drums.push_back({barBeat + q, Drum::Kick, 1.0f});
                 if (q % 2 == 1)
                     score.drums.push_back(
-                        {barBeat + q, Drum::Snare, spec.mood == Mood::Battle ? 0.9f : 0.5f});
+                        {barBeat + q, Drum::Snare, piece.mood == Mood::Battle ? 0.9f : 0.5f});
             }
-            if (spec.mood == Mood::Battle && inPhrase == phraseBars - 1) {
+            if (piece.mood == Mood::Battle && inPhrase == phraseBars - 1) {
                 score.drums.push_back({barBeat + 3.5, Drum::Snare, 0.7f});
                 score.drums.push_back({barBeat + 3.75, Drum::Snare, 0.8f});
             }
-            double hatStep = spec.mood == Mood::Battle ? 0.5 : 1.0;
-            for (double h = spec.mood == Mood::Battle ? 0.0 : 0.5; h < 4.0; h += hatStep)
+            double hatStep = piece.mood == Mood::Battle ? 0.5 : 1.0;
+            for (double h = piece.mood == Mood::Battle ? 0.0 : 0.5; h < 4.0; h += hatStep)
                 score.drums.push_back(
                     {barBeat + h, Drum::Hat, std::fmod(h, 1.0) == 0.5 ? 0.7f : 0.4f});
         } else if (finalBar && !calm) {
@@ -207,12 +208,17 @@ Buffer Tone(const Instrument& ins, double hz, double held, float velocity) {
     const double total = held + ins.env.release;
     Buffer out(static_cast<size_t>(Samples(total)));
     LowPass lp(ins.cutoff);
-    double phase = 0.0, phase2 = 0.0, phase3 = 0.0;
+    double phase = 0.0, phase2 = 0.0, phase3 = 0.0, f = hz;
     const double detuneRatio = std::pow(2.0, ins.detune / 12.0);
     for (size_t i = 0; i < out.size(); ++i) {
         double t = static_cast<double>(i) / kRate;
-        double vib = t > 0.15 ? ins.vibrato * std::sin(2.0 * 3.14159265358979 * 5.5 * t) : 0.0;
-        double f = hz * std::pow(2.0, vib / 12.0);
+        // The vibrato moves slowly: its pitch factor is worked out every 32 samples.
+        if (i % 32 == 0) {
+            double vib = t > 0.15 && ins.vibrato != 0.0
+                             ? ins.vibrato * std::sin(2.0 * std::numbers::pi * 5.5 * t)
+                             : 0.0;
+            f = vib == 0.0 ? hz : hz * std::exp2(vib / 12.0);
+        }
         phase += f / kRate;
         float s = Oscillator(ins.wave, phase);
         if (ins.detune != 0.0) {
@@ -338,11 +344,11 @@ Palette PaletteFor(Mood mood, uint32_t seed) {
 
 }  // namespace
 
-Buffer RenderPiece(const PieceSpec& spec) {
-    const Score score = Compose(spec);
-    const Palette pal = PaletteFor(spec.mood, spec.seed);
-    const double secondsPerBeat = 60.0 / spec.bpm;
-    const double tail = spec.loop ? 0.0 : 4.0 * secondsPerBeat + 1.5;
+Buffer RenderPiece(const PiecePlan& piece) {
+    const Score score = Compose(piece);
+    const Palette pal = PaletteFor(piece.mood, piece.seed);
+    const double secondsPerBeat = 60.0 / piece.bpm;
+    const double tail = piece.loop ? 0.0 : 4.0 * secondsPerBeat + 1.5;
     Buffer out(static_cast<size_t>(Samples(score.beats * secondsPerBeat + tail)));
     auto at = [&](double beat) {
         return static_cast<int64_t>(std::llround(beat * secondsPerBeat * kRate));
@@ -351,35 +357,35 @@ Buffer RenderPiece(const PieceSpec& spec) {
         if (gain <= 0.0f) return;
         for (const Note& n : notes)
             Mix(out, Tone(ins, NoteHz(n.midi), n.beats * secondsPerBeat, n.velocity), at(n.beat),
-                gain, spec.loop);
+                gain, piece.loop);
     };
     voice(score.lead, pal.lead, pal.leadGain);
     voice(score.bass, pal.bass, pal.bassGain);
     voice(score.pad, pal.pad, pal.padGain);
     voice(score.arpeggio, pal.arpeggio, pal.arpGain);
-    Rng noise(spec.seed ^ 0xD5A3u);
+    Rng noise(piece.seed ^ 0xD5A3u);
     for (const Hit& h : score.drums)
-        Mix(out, DrumSound(h.drum, noise, h.velocity), at(h.beat), pal.drumGain, spec.loop);
+        Mix(out, DrumSound(h.drum, noise, h.velocity), at(h.beat), pal.drumGain, piece.loop);
 
     // A soft echo of a dotted eighth; around the circle for loops, so the seam stays smooth.
     const size_t delay = static_cast<size_t>(Samples(0.75 * secondsPerBeat));
-    const float feedback = Calm(spec.mood) ? 0.35f : 0.22f;
+    const float feedback = Calm(piece.mood) ? 0.35f : 0.22f;
     if (delay > 0 && delay < out.size()) {
         Buffer dry = out;
         const size_t n = out.size();
-        for (int pass = 0; pass < (spec.loop ? 4 : 1); ++pass) {
+        for (int pass = 0; pass < (piece.loop ? 4 : 1); ++pass) {
             for (size_t i = 0; i < n; ++i) {
-                float prev = i >= delay ? out[i - delay] : (spec.loop ? out[n - delay + i] : 0.0f);
+                float prev = i >= delay ? out[i - delay] : (piece.loop ? out[n - delay + i] : 0.0f);
                 out[i] = dry[i] + feedback * prev;
             }
         }
     }
     Normalize(out, 0.85f);
-    if (!spec.loop) FadeEnds(out, 0.0, 1.0);
+    if (!piece.loop) FadeEnds(out, 0.0, 1.0);
     return out;
 }
 
-PieceSpec DeadlineMarch() {
+PiecePlan DeadlineMarch() {
     return {"gekitei.mid", Mood::Battle, 68, true, 150, 40, false, 0x6E7E1u};
 }
 

@@ -30,14 +30,15 @@ void Heading(draw::Canvas& c, std::string_view role, draw::Rgb colour) {
     draw::TextFit(c, role, 320, 48, 600, Style(44, draw::kWhite, 3, colour));
 }
 
-}  // namespace
+}  // namespace pictures
 
 bool GeneratePictures(const std::filesystem::path& dir) {
     // Pictures are written from memory surfaces; no window is needed.
     SDL_SetMainReady();
     if (SDL_Init(0) != 0) return false;
     IMG_Init(IMG_INIT_JPG);
-    if (!draw::OpenFonts()) std::fprintf(stderr, "assetgen: no Japanese font found; pictures carry no text\n");
+    if (!draw::OpenFonts())
+        std::fprintf(stderr, "assetgen: no Japanese font found; pictures carry no text\n");
 
     pictures::Registry registry;
     pictures::AddCastPictures(registry);
@@ -50,15 +51,16 @@ bool GeneratePictures(const std::filesystem::path& dir) {
         if (a.kind != assets::AssetKind::Picture) continue;
         const auto it = registry.find(a.name);
         if (it == registry.end()) {
-            std::fprintf(stderr, "assetgen: no drawing for %.*s\n", static_cast<int>(a.name.size()), a.name.data());
+            std::fprintf(stderr, "assetgen: no drawing for %.*s\n", static_cast<int>(a.name.size()),
+                         a.name.data());
             ok = false;
             continue;
         }
         draw::Canvas canvas(a.width, a.height, draw::kBlack);
         it->second(canvas);
         if (!draw::SavePicture(canvas, dir / std::string(a.name))) {
-            std::fprintf(stderr, "assetgen: cannot write %.*s: %s\n", static_cast<int>(a.name.size()), a.name.data(),
-                         SDL_GetError());
+            std::fprintf(stderr, "assetgen: cannot write %.*s: %s\n",
+                         static_cast<int>(a.name.size()), a.name.data(), SDL_GetError());
             ok = false;
         }
     }

@@ -26,7 +26,9 @@ void BattleBackground(Canvas& c) {
     for (int col = 0; col <= 8; ++col) c.Rect(210 + 24 * col, 50, 1, 384, Rgb{40, 46, 86});
     for (int row = 0; row <= 16; ++row) c.Rect(210, 50 + 24 * row, 192, 1, Rgb{40, 46, 86});
     // Dark plates behind the digits so the light digits stand out.
-    const auto plate = [&](int x, int y, int w, int h) { c.RoundRect(x, y, w, h, 6, Rgb{40, 20, 20}); };
+    const auto plate = [&](int x, int y, int w, int h) {
+        c.RoundRect(x, y, w, h, 6, Rgb{40, 20, 20});
+    };
     plate(0, 78, 200, 110);
     plate(424, 78, 216, 110);
     plate(212, 0, 188, 30);
@@ -53,7 +55,8 @@ void BattleBackground(Canvas& c) {
 
 // Digits as seven strokes, for machines without a Japanese face.
 void SegmentDigit(Canvas& c, int x0, int d) {
-    static constexpr std::array<int, 10> kSegments = {0x3F, 0x06, 0x5B, 0x4F, 0x66, 0x6D, 0x7D, 0x07, 0x7F, 0x6F};
+    static constexpr std::array<int, 10> kSegments = {0x3F, 0x06, 0x5B, 0x4F, 0x66,
+                                                      0x6D, 0x7D, 0x07, 0x7F, 0x6F};
     const std::array<std::array<double, 4>, 7> strokes = {{{30, 14, 90, 14},
                                                            {90, 14, 90, 60},
                                                            {90, 60, 90, 106},
@@ -65,7 +68,8 @@ void SegmentDigit(Canvas& c, int x0, int d) {
         for (int s = 0; s < 7; ++s) {
             if (!(kSegments[d] >> s & 1)) continue;
             const auto& k = strokes[s];
-            c.Line(x0 + k[0], k[1], x0 + k[2], k[3], pass == 0 ? 26 : 16, pass == 0 ? kDigitEdge : kDigitFill);
+            c.Line(x0 + k[0], k[1], x0 + k[2], k[3], pass == 0 ? 26 : 16,
+                   pass == 0 ? kDigitEdge : kDigitFill);
         }
     }
 }
@@ -124,42 +128,59 @@ void ChainBanner(Canvas& c, bool big) {
     c.RoundRect(96, 262, 300, 76, 14, Rgb{60, 10, 20});
     const Rgb ink = big ? Rgb{120, 20, 140} : Rgb{150, 20, 20};
     draw::TextCentred(c, kTitle, 320, 14, Style(24, draw::kWhite, 2, ink));
-    draw::Text(c, big ? "だいれんさ！！" : "れんさ！", 340, 118, Style(big ? 50 : 60, draw::kWhite, 4, ink));
+    draw::Text(c, big ? "だいれんさ！！" : "れんさ！", 340, 118,
+               Style(big ? 50 : 60, draw::kWhite, 4, ink));
     draw::Text(c, "こうげき", 110, 222, Style(32, draw::kWhite, 3, ink));
     draw::Text(c, "ポイント", 410, 284, Style(30, draw::kWhite, 3, ink));
-    if (big) draw::TextCentred(c, "こうげき　１００００　オーバー！", 320, 400, Style(34, Rgb{255, 250, 200}, 3, ink));
+    if (big)
+        draw::TextCentred(c, "こうげき　１００００　オーバー！", 320, 400,
+                          Style(34, Rgb{255, 250, 200}, 3, ink));
 }
 
-struct CutInSpec {
+struct CutInPlan {
     std::string_view file;
     std::string_view stem;
-    std::string_view shout;   // the special's name as it is called out
+    std::string_view shout;  // the special's name as it is called out
     std::string_view caption;
     Mood mood;
     bool top_left;  // shown partly, resting at (250, 100): keep it in the top-left part
+    std::string_view knocked_out = {};  // the knocked-out opponent, drawn beside the victor
 };
 
 constexpr std::array kCutIns = {
-    CutInSpec{"dorbkime.jpg", "dorube", "ゲージドレイン！", "あいての　ゲージを　すいとる", Mood::Happy, false},
-    CutInSpec{"mirukime.jpg", "miruda", "しめきり７０びょう！", "７０びょうで　けっちゃく", Mood::Happy, false},
-    CutInSpec{"tarukime.jpg", "tarumo", "ポーズのじゅつ！", "ＨＰ５０００　１００びょう", Mood::Happy, false},
-    CutInSpec{"serukime.jpg", "serubo", "タイムアップ…", "もう　のめません", Mood::Beaten, true},
-    CutInSpec{"rumokime.jpg", "rumobekku", "ふじみの　ＯＢ！", "ＨＰ１で　ふみとどまる", Mood::Worried, false},
-    CutInSpec{"bakkasu.jpg", "bakkasu", "バッカス　しょうかん！", "さけの神に　へんしん", Mood::Happy, false},
-    CutInSpec{"vekukime.jpg", "bakkasu", "いっき　ＫＯ！", "さけの神の　いちげき", Mood::Happy, false},
-    CutInSpec{"kesikime.jpg", "kerushi", "ダメージキャンセル！", "ひめの　まもり", Mood::Happy, false},
-    CutInSpec{"zubekime.jpg", "zuberi", "ほんしょう　かいほう！", "こうげきりつ　さいだい", Mood::Happy, false},
-    CutInSpec{"zuberikime2.jpg", "zuberi", "フィニッシュポーズ！", "キメッ！", Mood::Happy, false},
-    CutInSpec{"bolkakime.jpg", "bolka", "はんぶんこ！", "あいての　ＨＰを　はんぶんに", Mood::Happy, false},
-    CutInSpec{"rafutakime.jpg", "rafuta", "プッカー　ドレイン！", "ＨＰを　すいつづける", Mood::Happy, false},
-    CutInSpec{"rafutakime2.jpg", "rafuta", "おかわり　もう一杯！", "まだまだ　すいとる", Mood::Worried, false},
-    CutInSpec{"okutakime.jpg", "okuta", "プリセット　さかもり！", "じんけいが　ふってくる", Mood::Happy, false},
-    CutInSpec{"zuberikime.jpg", "zuberi", "ズベリの　ほんしょうが…！", "あいての　こうげきりつ　さいだい", Mood::Happy,
+    CutInPlan{"dorbkime.jpg", "dorube", "ゲージドレイン！", "あいての　ゲージを　すいとる",
+              Mood::Happy, false},
+    CutInPlan{"mirukime.jpg", "miruda", "しめきり７０びょう！", "７０びょうで　けっちゃく",
+              Mood::Happy, false},
+    CutInPlan{"tarukime.jpg", "tarumo", "ポーズのじゅつ！", "ＨＰ５０００　１００びょう",
+              Mood::Happy, false},
+    CutInPlan{"serukime.jpg", "serubo", "タイムアップ…", "もう　のめません", Mood::Beaten, true},
+    CutInPlan{"rumokime.jpg", "rumobekku", "ふじみの　ＯＢ！", "ＨＰ１で　ふみとどまる",
+              Mood::Worried, false},
+    CutInPlan{"bakkasu.jpg", "bakkasu", "バッカス　しょうかん！", "さけの神に　へんしん",
+              Mood::Happy, false},
+    CutInPlan{"vekukime.jpg", "bakkasu", "いっき　ＫＯ！", "さけの神の　いちげき", Mood::Happy,
+              false, "hasuku"},
+    CutInPlan{"kesikime.jpg", "kerushi", "ダメージキャンセル！", "ひめの　まもり", Mood::Happy,
               false},
-    CutInSpec{"vekuamakime.jpg", "bakkasu", "いっき　ＫＯ　された！", "さけの神には　かなわない", Mood::Happy, false},
+    CutInPlan{"zubekime.jpg", "zuberi", "ほんしょう　かいほう！", "こうげきりつ　さいだい",
+              Mood::Happy, false},
+    CutInPlan{"zuberikime2.jpg", "zuberi", "フィニッシュポーズ！", "キメッ！", Mood::Happy, false},
+    CutInPlan{"bolkakime.jpg", "bolka", "はんぶんこ！", "あいての　ＨＰを　はんぶんに", Mood::Happy,
+              false},
+    CutInPlan{"rafutakime.jpg", "rafuta", "プッカー　ドレイン！", "ＨＰを　すいつづける",
+              Mood::Happy, false},
+    CutInPlan{"rafutakime2.jpg", "rafuta", "おかわり　もう一杯！", "まだまだ　すいとる",
+              Mood::Worried, false},
+    CutInPlan{"okutakime.jpg", "okuta", "プリセット　さかもり！", "じんけいが　ふってくる",
+              Mood::Happy, false},
+    CutInPlan{"zuberikime.jpg", "zuberi", "ズベリの　ほんしょうが…！",
+              "あいての　こうげきりつ　さいだい", Mood::Happy, false},
+    CutInPlan{"vekuamakime.jpg", "bakkasu", "いっき　ＫＯ　された！", "さけの神には　かなわない",
+              Mood::Happy, false, "hasuku"},
 };
 
-void CutIn(Canvas& c, const CutInSpec& s) {
+void CutIn(Canvas& c, const CutInPlan& s) {
     const CastMember& m = Cast(s.stem);
     const Rgb a = m.look.body;
     // Diagonal speed stripes in the character's colour.
@@ -181,6 +202,12 @@ void CutIn(Canvas& c, const CutInSpec& s) {
     c.Polygon({{0, 312}, {640, 202}, {640, 318}, {0, 428}}, draw::Mix(a, draw::kWhite, 0.8));
     c.Circle(460, 190, 170, draw::Mix(a, draw::kWhite, 0.45));
     draw::DrawFigure(c, 460, 180, 2.6, m.look, s.mood);
+    if (!s.knocked_out.empty()) {
+        // The knockout: the opponent reels on the left, beaten.
+        c.Circle(150, 170, 110, Rgb{250, 250, 220});
+        draw::DrawFigure(c, 150, 160, 1.5, Cast(s.knocked_out).look, Mood::Beaten);
+        c.Star(250, 90, 40, 16, 8, 0, Rgb{255, 230, 60});
+    }
     draw::Text(c, m.name, 24, 24, Style(34, draw::kWhite, 3, draw::Shade(a, 0.35)));
     draw::TextFit(c, s.shout, 300, 320, 580, Style(54, Rgb{230, 30, 60}, 4, draw::kWhite));
     draw::TextFit(c, s.caption, 320, 420, 560, Style(28, draw::kWhite, 3, draw::Shade(a, 0.35)));
@@ -209,7 +236,8 @@ void PosePanel(Canvas& c, int pose) {
     c.RoundRect(6, 6, 188, 148, 10, draw::Mix(m.look.body, draw::kWhite, 0.5));
     const std::array<Mood, 4> moods = {Mood::Happy, Mood::Worried, Mood::Happy, Mood::Beaten};
     draw::DrawFigure(c, 70 + (pose % 2) * 60, 74, 0.75, m.look, moods[pose]);
-    const std::array<std::string_view, 4> words = {"１：ビシッ", "２：ガシッ", "３：キラッ", "４：キメッ"};
+    const std::array<std::string_view, 4> words = {"１：ビシッ", "２：ガシッ", "３：キラッ",
+                                                   "４：キメッ"};
     c.RoundRect(10, 122, 110, 30, 8, draw::kWhite);
     draw::TextFit(c, words[pose], 65, 124, 104, Style(22, Rgb{200, 30, 60}));
 }
@@ -220,7 +248,8 @@ void PoseBackdrop(Canvas& c) {
 }
 
 // A picture of a preset board: which cells it fills, in the game's block colours.
-void PresetBoard(Canvas& c, std::string_view who, int number, const std::array<std::string_view, 16>& rows) {
+void PresetBoard(Canvas& c, std::string_view who, int number,
+                 const std::array<std::string_view, 16>& rows) {
     const CastMember& m = Cast(who);
     c.VGradient(0, 0, 640, 480, draw::Shade(m.look.body, 0.7), draw::Shade(m.look.body, 0.3));
     const int cell = 24, left = 380, top = 50;
@@ -230,28 +259,39 @@ void PresetBoard(Canvas& c, std::string_view who, int number, const std::array<s
         for (int col = 0; col < 8; ++col) {
             Rgb colour;
             switch (rows[r][col]) {
-                case 'R': colour = {255, 0, 0}; break;
-                case 'Y': colour = {255, 255, 0}; break;
-                case 'O': colour = {200, 100, 0}; break;
-                default: continue;
+                case 'R':
+                    colour = {255, 0, 0};
+                    break;
+                case 'Y':
+                    colour = {255, 255, 0};
+                    break;
+                case 'O':
+                    colour = {200, 100, 0};
+                    break;
+                default:
+                    continue;
             }
             c.Rect(left + col * cell, top + r * cell, cell, cell, draw::Shade(colour, 0.6));
             c.Rect(left + col * cell + 2, top + r * cell + 2, cell - 4, cell - 4, colour);
         }
     }
     draw::DrawFigure(c, 170, 250, 1.6, m.look, Mood::Happy);
-    draw::TextFit(c, m.name, 170, 30, 320, Style(36, draw::kWhite, 3, draw::Shade(m.look.body, 0.4)));
+    draw::TextFit(c, m.name, 170, 30, 320,
+                  Style(36, draw::kWhite, 3, draw::Shade(m.look.body, 0.4)));
     draw::TextFit(c, "じんけい " + std::to_string(number + 1), 170, 400, 320,
                   Style(44, Rgb{255, 240, 120}, 3, draw::Shade(m.look.body, 0.4)));
 }
 
 constexpr std::array<std::array<std::string_view, 16>, 3> kPresetBoards = {{
-    {"........", "........", "........", "........", "........", "........", "........", "........", "........",
-     "........", "........", "........", "........", "........", "..Y.O...", "YYOOYY.."},
-    {"........", "........", "........", "........", "........", "........", "........", "........", "........",
-     "........", "........", "........", "O.......", "Y.......", "OYYO....", "OYOY...."},
-    {"........", "........", "........", "........", "........", "........", "........", "........", "........",
-     "........", "........", "OOY.....", "OOY.....", "YYR.....", "OOY.....", "OOY.R..."},
+    {"........", "........", "........", "........", "........", "........", "........", "........",
+     "........", "........", "........", "........", "........", "........", "..Y.O...",
+     "YYOOYY.."},
+    {"........", "........", "........", "........", "........", "........", "........", "........",
+     "........", "........", "........", "........", "O.......", "Y.......", "OYYO....",
+     "OYOY...."},
+    {"........", "........", "........", "........", "........", "........", "........", "........",
+     "........", "........", "........", "OOY.....", "OOY.....", "YYR.....", "OOY.....",
+     "OOY.R..."},
 }};
 
 }  // namespace
@@ -260,18 +300,27 @@ void AddBattlePictures(Registry& r) {
     r["kurapon.jpg"] = BattleBackground;
     r["Num.bmp"] = Digits;
     r["hissatu.bmp"] = SpecialMark;
-    r["css.bmp"] = [](Canvas& c) { Banner(c, "カウンター！", Rgb{255, 245, 200}, Rgb{230, 100, 20}); };
-    r["callfalse.jpg"] = [](Canvas& c) { Banner(c, "はらえない！　しっぱい", Rgb{225, 230, 245}, Rgb{70, 80, 150}); };
+    r["css.bmp"] = [](Canvas& c) {
+        Banner(c, "カウンター！", Rgb{255, 245, 200}, Rgb{230, 100, 20});
+    };
+    r["callfalse.jpg"] = [](Canvas& c) {
+        Banner(c, "はらえない！　しっぱい", Rgb{225, 230, 245}, Rgb{70, 80, 150});
+    };
     r["sandabado.jpg"] = [](Canvas& c) { ChainBanner(c, false); };
     r["sandabado2.jpg"] = [](Canvas& c) { ChainBanner(c, true); };
-    for (const CutInSpec& s : kCutIns) r[std::string(s.file)] = [&s](Canvas& c) { CutIn(c, s); };
+    for (const CutInPlan& s : kCutIns) r[std::string(s.file)] = [&s](Canvas& c) { CutIn(c, s); };
     r["rumokime2.jpg"] = [](Canvas& c) { SurvivalBanner(c, false); };
     r["rumokime3.jpg"] = [](Canvas& c) { SurvivalBanner(c, true); };
-    for (int i = 0; i < 4; ++i) r["zuberikime" + std::to_string(i + 3) + ".bmp"] = [i](Canvas& c) { PosePanel(c, i); };
+    for (int i = 0; i < 4; ++i)
+        r["zuberikime" + std::to_string(i + 3) + ".bmp"] = [i](Canvas& c) { PosePanel(c, i); };
     r["zuberikime7.bmp"] = PoseBackdrop;
     for (int i = 0; i < 3; ++i) {
-        r["mirukime" + std::to_string(i + 2) + ".JPG"] = [i](Canvas& c) { PresetBoard(c, "miruda", i, kPresetBoards[i]); };
-        r["okutakime" + std::to_string(i + 3) + ".JPG"] = [i](Canvas& c) { PresetBoard(c, "okuta", i, kPresetBoards[i]); };
+        r["mirukime" + std::to_string(i + 2) + ".JPG"] = [i](Canvas& c) {
+            PresetBoard(c, "miruda", i, kPresetBoards[i]);
+        };
+        r["okutakime" + std::to_string(i + 3) + ".JPG"] = [i](Canvas& c) {
+            PresetBoard(c, "okuta", i, kPresetBoards[i]);
+        };
     }
 }
 

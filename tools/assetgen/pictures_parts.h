@@ -20,12 +20,12 @@ using Registry = std::map<std::string, Drawer, std::less<>>;
 inline constexpr std::string_view kTitle = "ぽんたら☆きゅるる";
 
 struct CastMember {
-    int id;                      // CharacterId; -1 for figures outside the roster
-    std::string_view stem;       // portrait file stem
-    std::string_view name;       // name in Japanese
-    std::string_view nickname;   // empty when none
-    std::string_view role;       // who they are, one short line
-    std::string_view special;    // the special move's name, or empty
+    int id;                         // CharacterId; -1 for figures outside the roster
+    std::string_view stem;          // portrait file stem
+    std::string_view name;          // name in Japanese
+    std::string_view nickname;      // empty when none
+    std::string_view role;          // who they are, one short line
+    std::string_view special;       // the special move's name, or empty
     std::string_view special_note;  // how the special works, one short line
     draw::Look look;
 };
@@ -34,10 +34,10 @@ struct CastMember {
 // princess and the figures that appear only in the story.
 const CastMember& Cast(std::string_view stem);
 
-void AddCastPictures(Registry& r);     // portraits and select pages
-void AddScreenPictures(Registry& r);   // title, menus, covers, results, notices
-void AddBattlePictures(Registry& r);   // battle background, digits, banners, cut-ins
-void AddStoryPictures(Registry& r);    // scene backgrounds, bars, speech frames, endings
+void AddCastPictures(Registry& r);    // portraits and select pages
+void AddScreenPictures(Registry& r);  // title, menus, covers, results, notices
+void AddBattlePictures(Registry& r);  // battle background, digits, banners, cut-ins
+void AddStoryPictures(Registry& r);   // scene backgrounds, bars, speech frames, endings
 
 // Scenery shared between parts.
 void DrawBar(draw::Canvas& c, int variant);  // the club's izakaya; variant changes the light

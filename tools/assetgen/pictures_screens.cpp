@@ -13,8 +13,8 @@ using draw::Rgb;
 
 namespace {
 
-constexpr std::array<Rgb, 5> kBlockColours = {Rgb{255, 0, 0}, Rgb{0, 0, 255}, Rgb{255, 255, 0}, Rgb{200, 100, 0},
-                                              Rgb{0, 255, 255}};
+constexpr std::array<Rgb, 5> kBlockColours = {Rgb{255, 0, 0}, Rgb{0, 0, 255}, Rgb{255, 255, 0},
+                                              Rgb{200, 100, 0}, Rgb{0, 255, 255}};
 
 void Block(Canvas& c, int x, int y, int size, Rgb colour) {
     c.Rect(x, y, size, size, draw::Shade(colour, 0.55));
@@ -38,16 +38,20 @@ void Title(Canvas& c) {
     c.VGradient(0, 300, 640, 180, Rgb{150, 80, 170}, Rgb{60, 30, 90});
     ScatterPieces(c, 7, 14, 26);
     // The club around the table.
-    const std::array<std::string_view, 5> members = {"serubo", "gurimo", "zanta", "bolka", "tarumo"};
+    const std::array<std::string_view, 5> members = {"serubo", "gurimo", "zanta", "bolka",
+                                                     "tarumo"};
     for (int i = 0; i < 5; ++i) {
-        draw::DrawFigure(c, 80 + i * 120, 340 + (i % 2) * 14, 0.75, Cast(members[i]).look, Mood::Happy);
+        draw::DrawFigure(c, 80 + i * 120, 340 + (i % 2) * 14, 0.75, Cast(members[i]).look,
+                         Mood::Happy);
     }
     c.Rect(0, 420, 640, 60, Rgb{140, 80, 40});
     c.Rect(0, 420, 640, 6, Rgb{190, 120, 60});
     Panel(c, 50, 90, 540, 150, Rgb{255, 250, 235}, Rgb{200, 50, 110});
     draw::TextFit(c, kTitle, 320, 100, 510, Style(76, Rgb{230, 40, 110}, 4, Rgb{255, 230, 120}));
-    draw::TextCentred(c, "ポルカ部　のみかい　パズルバトル", 320, 200, Style(24, Rgb{120, 40, 120}));
-    draw::TextCentred(c, "なにかキーを　おしてね", 320, 440, Style(26, draw::kWhite, 2, Rgb{120, 40, 80}));
+    draw::TextCentred(c, "ポルカ部　のみかい　パズルバトル", 320, 200,
+                      Style(24, Rgb{120, 40, 120}));
+    draw::TextCentred(c, "なにかキーを　おしてね", 320, 440,
+                      Style(26, draw::kWhite, 2, Rgb{120, 40, 80}));
 }
 
 void TitleStamp(Canvas& c) {
@@ -68,7 +72,8 @@ void ModeSelect(Canvas& c) {
     Panel(c, 110, 310, 440, 70, Rgb{210, 240, 255}, Rgb{40, 120, 230});
     draw::TextFit(c, "たいせんモード（つうしん）", 330, 320, 420, Style(36, draw::kInk));
     draw::TextCentred(c, "↑↓：えらぶ　Ｚ：けってい", 320, 250, Style(22, draw::kWhite));
-    draw::TextCentred(c, "Ｘ：データしょうきょ　Ｓ：ちょうせん　Ａ：せいせき", 320, 420, Style(22, draw::kWhite));
+    draw::TextCentred(c, "Ｘ：データしょうきょ　Ｓ：ちょうせん　Ａ：せいせき", 320, 420,
+                      Style(22, draw::kWhite));
 }
 
 void EraseData(Canvas& c) {
@@ -76,25 +81,29 @@ void EraseData(Canvas& c) {
     Heading(c, "データしょうきょ", Rgb{230, 60, 60});
     Panel(c, 60, 130, 520, 260, Rgb{255, 245, 235}, Rgb{200, 40, 40});
     draw::TextCentred(c, "セーブデータを　けしますか？", 320, 150, Style(30, draw::kInk));
-    draw::TextCentred(c, "Ｚ：ストーリーの　しんこうだけ　けす", 320, 220, Style(26, Rgb{150, 40, 40}));
+    draw::TextCentred(c, "Ｚ：ストーリーの　しんこうだけ　けす", 320, 220,
+                      Style(26, Rgb{150, 40, 40}));
     draw::TextCentred(c, "Ｓ：すべての　きろくを　けす", 320, 270, Style(26, Rgb{150, 40, 40}));
     draw::TextCentred(c, "Ｘ：やめる", 320, 320, Style(26, Rgb{40, 80, 150}));
 }
 
 void Results(Canvas& c) {
-    // Digits are drawn at (210, 100), (290, 200), (160 or 210, 300) and (250 or 300, 400); the labels
-    // stay left of them and the ground behind the digits stays dark.
+    // Digits are drawn at (210, 100), (290, 200), (160 or 210, 300) and (250 or 300, 400); the
+    // labels stay left of them and the ground behind the digits stays dark.
     c.VGradient(0, 0, 640, 480, Rgb{30, 40, 90}, Rgb{10, 20, 50});
     draw::TextCentred(c, kTitle, 320, 10, Style(22, draw::kWhite));
     draw::TextCentred(c, "せいせき", 320, 38, Style(40, Rgb{255, 220, 80}, 2, Rgb{120, 60, 0}));
     const std::array<std::pair<std::string_view, int>, 4> rows = {
-        std::pair<std::string_view, int>{"さいだいれんさ", 100}, {"さいだいこうげき", 200}, {"しんこう％", 300},
+        std::pair<std::string_view, int>{"さいだいれんさ", 100},
+        {"さいだいこうげき", 200},
+        {"しんこう％", 300},
         {"たいせんしょうり", 400}};
     const std::array<int, 4> labelWidth = {190, 270, 140, 230};
     for (int i = 0; i < 4; ++i) {
         const int y = rows[i].second;
         c.RoundRect(8, y - 6, 624, 60, 10, Rgb{50, 60, 120});
-        draw::TextFit(c, rows[i].first, 10 + labelWidth[i] / 2, y + 8, labelWidth[i], Style(28, Rgb{255, 240, 200}));
+        draw::TextFit(c, rows[i].first, 10 + labelWidth[i] / 2, y + 8, labelWidth[i],
+                      Style(28, Rgb{255, 240, 200}));
     }
 }
 
@@ -118,7 +127,8 @@ void RunAway(Canvas& c) {
     c.Rect(456, 150, 14, 110, Rgb{120, 75, 40});
     c.Rect(180, 300, 40, 60, Rgb{220, 170, 60});
     c.Rect(180, 300, 40, 12, draw::kWhite);
-    for (int i = 0; i < 4; ++i) c.Line(520 + i * 20, 180 + i * 30, 600, 190 + i * 30, 4, Rgb{200, 200, 210});
+    for (int i = 0; i < 4; ++i)
+        c.Line(520 + i * 20, 180 + i * 30, 600, 190 + i * 30, 4, Rgb{200, 200, 210});
     Heading(c, "あいてが　にげた！", Rgb{120, 120, 140});
     draw::TextCentred(c, "つうしんが　きれました", 320, 120, Style(30, Rgb{230, 230, 240}));
     draw::TextCentred(c, "なにかキーで　タイトルへ", 320, 420, Style(24, Rgb{200, 200, 210}));
@@ -129,7 +139,8 @@ void LevelUp(Canvas& c, int level) {
     c.Circle(320, 280, 150, Rgb{255, 245, 200});
     draw::DrawFigure(c, 320, 250, 1.5, Cast("peruto").look, Mood::Happy);
     Heading(c, "レベルアップ！", Rgb{230, 120, 0});
-    draw::TextCentred(c, "ジルヴァは　つよくなった", 320, 110, Style(30, Rgb{120, 50, 0}, 2, draw::kWhite));
+    draw::TextCentred(c, "ジルヴァは　つよくなった", 320, 110,
+                      Style(30, Rgb{120, 50, 0}, 2, draw::kWhite));
     Panel(c, 200, 400, 240, 60, Rgb{255, 255, 240}, Rgb{230, 120, 0});
     draw::TextCentred(c, "レベル " + std::to_string(level), 320, 408, Style(36, Rgb{200, 60, 0}));
     // Arrows pointing up on both sides.
@@ -141,9 +152,11 @@ void LevelUp(Canvas& c, int level) {
 
 // Four ways for the night to end badly.
 void StoryGameOver(Canvas& c, int variant) {
-    const std::array<std::string_view, 4> captions = {"テーブルで　ねおちした…", "トイレから　でてこない…",
-                                                      "バスていで　ねている…", "かつがれて　かえった…"};
-    const std::array<Rgb, 4> skies = {Rgb{70, 30, 40}, Rgb{30, 50, 70}, Rgb{20, 20, 60}, Rgb{50, 40, 70}};
+    const std::array<std::string_view, 4> captions = {
+        "テーブルで　ねおちした…", "トイレから　でてこない…", "バスていで　ねている…",
+        "かつがれて　かえった…"};
+    const std::array<Rgb, 4> skies = {Rgb{70, 30, 40}, Rgb{30, 50, 70}, Rgb{20, 20, 60},
+                                      Rgb{50, 40, 70}};
     c.VGradient(0, 0, 640, 480, skies[variant], draw::Shade(skies[variant], 0.4));
     const draw::Look hero = Cast("zanta").look;
     switch (variant) {
@@ -166,7 +179,8 @@ void StoryGameOver(Canvas& c, int variant) {
             draw::TextCentred(c, "バス", 126, 132, Style(28, Rgb{40, 80, 160}));
             c.Rect(220, 380, 380, 20, Rgb{110, 80, 60});
             draw::DrawFigure(c, 400, 330, 0.9, hero, Mood::Beaten);
-            for (int i = 0; i < 40; ++i) c.Circle(30 + (i * 97) % 600, 20 + (i * 53) % 120, 2, Rgb{255, 255, 220});
+            for (int i = 0; i < 40; ++i)
+                c.Circle(30 + (i * 97) % 600, 20 + (i * 53) % 120, 2, Rgb{255, 255, 220});
             break;
         default:
             draw::DrawFigure(c, 250, 280, 1.0, Cast("gurimo").look, Mood::Worried);
@@ -182,7 +196,8 @@ void Banner(Canvas& c, std::string_view text, Rgb fill, Rgb edge, bool opaque) {
     if (opaque) c.Fill(draw::Shade(edge, 0.5));
     c.RoundRect(4, 4, c.Width() - 8, c.Height() - 8, 16, edge);
     c.RoundRect(10, 10, c.Width() - 20, c.Height() - 20, 12, fill);
-    draw::TextFit(c, text, c.Width() / 2, c.Height() / 2 - 22, c.Width() - 40, Style(40, draw::Shade(edge, 0.6), 2, draw::kWhite));
+    draw::TextFit(c, text, c.Width() / 2, c.Height() / 2 - 22, c.Width() - 40,
+                  Style(40, draw::Shade(edge, 0.6), 2, draw::kWhite));
 }
 
 void Cover(Canvas& c, std::string_view line1, std::string_view line2, Rgb colour, bool final) {
@@ -198,7 +213,8 @@ void Cover(Canvas& c, std::string_view line1, std::string_view line2, Rgb colour
     } else {
         const std::array<std::string_view, 4> four = {"zanta", "peruto", "bolka", "kerushi"};
         for (int i = 0; i < 4; ++i) {
-            draw::DrawFigure(c, 185 + i * 90, 260 + (i % 2) * 40, 0.5, Cast(four[i]).look, Mood::Happy);
+            draw::DrawFigure(c, 185 + i * 90, 260 + (i % 2) * 40, 0.5, Cast(four[i]).look,
+                             Mood::Happy);
         }
     }
     draw::TextFit(c, line2, 320, 392, 340, Style(24, draw::kWhite));
@@ -245,7 +261,8 @@ void White(Canvas& c) {
 
 void Hint(Canvas& c) {
     c.VGradient(0, 0, 640, 480, Rgb{40, 20, 70}, Rgb{10, 0, 30});
-    for (int i = 0; i < 60; ++i) c.Circle((i * 131) % 640, (i * 71) % 480, 1.5 + i % 3, Rgb{230, 220, 255});
+    for (int i = 0; i < 60; ++i)
+        c.Circle((i * 131) % 640, (i * 71) % 480, 1.5 + i % 3, Rgb{230, 220, 255});
     Heading(c, "ヒント", Rgb{150, 80, 230});
     Panel(c, 60, 150, 520, 220, Rgb{245, 240, 255}, Rgb{150, 80, 230});
     draw::TextCentred(c, "ＯＢ　ルモベックに　かったあと…", 320, 175, Style(26, draw::kInk));
@@ -258,13 +275,15 @@ void HiddenRoute(Canvas& c) {
     c.Ellipse(320, 260, 120, 170, Rgb{255, 240, 180});
     c.Ellipse(320, 260, 100, 150, Rgb{200, 170, 255});
     Heading(c, "いせかいへの　とびら", Rgb{150, 80, 230});
-    draw::TextCentred(c, "かくしルートが　ひらいた！", 320, 430, Style(30, Rgb{255, 240, 180}, 2, Rgb{80, 20, 120}));
+    draw::TextCentred(c, "かくしルートが　ひらいた！", 320, 430,
+                      Style(30, Rgb{255, 240, 180}, 2, Rgb{80, 20, 120}));
 }
 
 void Notice(Canvas& c) {
     c.Fill(Rgb{15, 15, 25});
     draw::TextCentred(c, kTitle, 320, 110, Style(40, draw::kWhite));
-    draw::TextCentred(c, "この　ものがたりは　フィクションです", 320, 200, Style(24, Rgb{220, 220, 230}));
+    draw::TextCentred(c, "この　ものがたりは　フィクションです", 320, 200,
+                      Style(24, Rgb{220, 220, 230}));
     draw::TextCentred(c, "おさけは　二十歳になってから", 320, 240, Style(24, Rgb{220, 220, 230}));
     draw::TextCentred(c, "のみすぎに　ちゅうい", 320, 280, Style(24, Rgb{220, 220, 230}));
     draw::TextCentred(c, "© ポルカ部", 320, 360, Style(28, Rgb{255, 210, 120}));
@@ -293,15 +312,22 @@ void AddScreenPictures(Registry& r) {
     r["seiseki.jpg"] = Results;
     r["poozu.jpg"] = Pause;
     r["nigeta.jpg"] = RunAway;
-    for (int i = 0; i < 3; ++i) r["lvup" + std::to_string(i) + ".jpg"] = [i](Canvas& c) { LevelUp(c, i + 2); };
-    for (int i = 0; i < 4; ++i) r["gameover" + std::to_string(i) + ".jpg"] = [i](Canvas& c) { StoryGameOver(c, i); };
-    r["clear.bmp"] = [](Canvas& c) { Banner(c, "しょうり！", Rgb{255, 240, 150}, Rgb{230, 120, 0}, false); };
-    r["gameover.bmp"] = [](Canvas& c) { Banner(c, "はいぼく…", Rgb{210, 220, 255}, Rgb{60, 70, 180}, false); };
+    for (int i = 0; i < 3; ++i)
+        r["lvup" + std::to_string(i) + ".jpg"] = [i](Canvas& c) { LevelUp(c, i + 2); };
+    for (int i = 0; i < 4; ++i)
+        r["gameover" + std::to_string(i) + ".jpg"] = [i](Canvas& c) { StoryGameOver(c, i); };
+    r["clear.bmp"] = [](Canvas& c) {
+        Banner(c, "しょうり！", Rgb{255, 240, 150}, Rgb{230, 120, 0}, false);
+    };
+    r["gameover.bmp"] = [](Canvas& c) {
+        Banner(c, "はいぼく…", Rgb{210, 220, 255}, Rgb{60, 70, 180}, false);
+    };
     r["tudukeru.jpg"] = [](Canvas& c) {
         c.RoundRect(4, 4, c.Width() - 8, c.Height() - 8, 16, Rgb{40, 140, 80});
         c.RoundRect(10, 10, c.Width() - 20, c.Height() - 20, 12, Rgb{230, 255, 235});
         draw::TextFit(c, "つづける？", c.Width() / 2, 6, c.Width() - 30, Style(26, draw::kInk));
-        draw::TextFit(c, "Ｚ：はい　Ｘ：いいえ", c.Width() / 2, 38, c.Width() - 30, Style(22, Rgb{30, 100, 60}));
+        draw::TextFit(c, "Ｚ：はい　Ｘ：いいえ", c.Width() / 2, 38, c.Width() - 30,
+                      Style(22, Rgb{30, 100, 60}));
     };
     r["hyousi.jpg"] = [](Canvas& c) {
         Cover(c, "キャラクターずかん", "ひょうしを　めくろう", Rgb{200, 60, 90}, false);
@@ -317,7 +343,9 @@ void AddScreenPictures(Registry& r) {
     r["ura2.jpg"] = HiddenRoute;
     r["tyosakuken.jpg"] = Notice;
     r["end.jpg"] = [](Canvas& c) { TheEnd(c, "ポルカ部の　よるは　つづく", Rgb{120, 50, 30}); };
-    r["endlast.jpg"] = [](Canvas& c) { TheEnd(c, "ジルヴァは　もとのせかいへ　かえった", Rgb{60, 40, 120}); };
+    r["endlast.jpg"] = [](Canvas& c) {
+        TheEnd(c, "ジルヴァは　もとのせかいへ　かえった", Rgb{60, 40, 120});
+    };
     r["yajirusi.bmp"] = Cursor;
 }
 

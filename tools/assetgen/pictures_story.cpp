@@ -18,7 +18,8 @@ constexpr Rgb kPureGreen{0, 255, 0};
 void VerticalText(Canvas& c, std::string_view utf8, int x, int y, int size, Rgb colour) {
     // One character per line: every kana and kanji here is three bytes of UTF-8.
     for (std::size_t i = 0; i + 3 <= utf8.size(); i += 3) {
-        draw::Text(c, utf8.substr(i, 3), x, y + static_cast<int>(i / 3) * (size + 2), Style(size, colour));
+        draw::Text(c, utf8.substr(i, 3), x, y + static_cast<int>(i / 3) * (size + 2),
+                   Style(size, colour));
     }
 }
 
@@ -32,12 +33,15 @@ void Lantern(Canvas& c, int x, int y, Rgb colour) {
     draw::TextCentred(c, "酒", x, y - 20, Style(28, draw::kInk));
 }
 
-void Sky(Canvas& c, Rgb top, Rgb bottom, int height) { c.VGradient(0, 0, c.Width(), height, top, bottom); }
+void Sky(Canvas& c, Rgb top, Rgb bottom, int height) {
+    c.VGradient(0, 0, c.Width(), height, top, bottom);
+}
 
 void Hills(Canvas& c, int base, Rgb colour, std::uint32_t seed) {
     draw::Rng rng(seed);
     std::vector<draw::Pt> pts{{0, double(c.Height())}};
-    for (int x = 0; x <= c.Width(); x += 40) pts.push_back({double(x), double(base - rng.Range(0, 50))});
+    for (int x = 0; x <= c.Width(); x += 40)
+        pts.push_back({double(x), double(base - rng.Range(0, 50))});
     pts.push_back({double(c.Width()), double(c.Height())});
     c.Polygon(pts, colour);
 }
@@ -74,9 +78,12 @@ void Column(Canvas& c, int x, int top, int bottom) {
 
 void Grapes(Canvas& c, int x, int y) {
     for (int row = 0; row < 4; ++row) {
-        for (int k = 0; k <= 3 - row; ++k) c.Circle(x + k * 14 - (3 - row) * 7, y + row * 12, 8, Rgb{120, 40, 150});
+        for (int k = 0; k <= 3 - row; ++k)
+            c.Circle(x + k * 14 - (3 - row) * 7, y + row * 12, 8, Rgb{120, 40, 150});
     }
-    c.Polygon({{double(x) - 6, double(y) - 10}, {double(x) + 16, double(y) - 20}, {double(x) + 4, double(y) - 4}},
+    c.Polygon({{double(x) - 6, double(y) - 10},
+               {double(x) + 16, double(y) - 20},
+               {double(x) + 4, double(y) - 4}},
               Rgb{60, 160, 60});
 }
 
@@ -84,7 +91,8 @@ void Grapes(Canvas& c, int x, int y) {
 void Figures(Canvas& c, const std::vector<std::string_view>& stems, int y, double s, Mood mood) {
     const int n = static_cast<int>(stems.size());
     for (int i = 0; i < n; ++i) {
-        draw::DrawFigure(c, (i + 0.5) * c.Width() / n, y + (i % 2) * 12, s, Cast(stems[i]).look, mood);
+        draw::DrawFigure(c, (i + 0.5) * c.Width() / n, y + (i % 2) * 12, s, Cast(stems[i]).look,
+                         mood);
     }
 }
 
@@ -104,7 +112,6 @@ void StoryBar(Canvas& c, int kind) {
     const std::array<Rgb, 3> rims = {Rgb{230, 120, 40}, Rgb{50, 120, 210}, Rgb{140, 100, 60}};
     const std::array<int, 3> tails = {80, 560, -1};
     SpeechBox(c, fills[kind], rims[kind], tails[kind]);
-    if (kind == 2) c.Frame(12, 12, 616, 130, 2, rims[kind]);
 }
 
 void SpeechFrame(Canvas& c, int kind) {
@@ -113,7 +120,6 @@ void SpeechFrame(Canvas& c, int kind) {
     const std::array<Rgb, 3> rims = {Rgb{230, 120, 40}, Rgb{50, 120, 210}, Rgb{150, 90, 170}};
     const std::array<int, 3> tails = {80, 560, -1};
     SpeechBox(c, fills[kind], rims[kind], tails[kind]);
-    if (kind == 2) c.Frame(12, 12, 616, 130, 2, rims[kind]);
 }
 
 void Meadow(Canvas& c) {
@@ -124,7 +130,8 @@ void Meadow(Canvas& c) {
     Tree(c, 120, 300, 1.2);
     draw::Rng rng(5);
     for (int i = 0; i < 60; ++i) {
-        c.Circle(rng.Range(0, 640), rng.Range(380, 479), 4, i % 2 ? Rgb{255, 240, 120} : Rgb{250, 150, 200});
+        c.Circle(rng.Range(0, 640), rng.Range(380, 479), 4,
+                 i % 2 ? Rgb{255, 240, 120} : Rgb{250, 150, 200});
     }
 }
 
@@ -142,10 +149,10 @@ void Road(Canvas& c) {
 
 void Town(Canvas& c) {
     Sky(c, Rgb{150, 200, 250}, Rgb{230, 240, 255}, 300);
-    const std::array<Rgb, 5> walls = {Rgb{240, 220, 180}, Rgb{230, 200, 200}, Rgb{210, 220, 240}, Rgb{240, 240, 210},
-                                      Rgb{220, 200, 170}};
-    const std::array<Rgb, 5> roofs = {Rgb{190, 70, 50}, Rgb{70, 90, 170}, Rgb{160, 60, 120}, Rgb{80, 140, 80},
-                                      Rgb{180, 110, 40}};
+    const std::array<Rgb, 5> walls = {Rgb{240, 220, 180}, Rgb{230, 200, 200}, Rgb{210, 220, 240},
+                                      Rgb{240, 240, 210}, Rgb{220, 200, 170}};
+    const std::array<Rgb, 5> roofs = {Rgb{190, 70, 50}, Rgb{70, 90, 170}, Rgb{160, 60, 120},
+                                      Rgb{80, 140, 80}, Rgb{180, 110, 40}};
     for (int i = 0; i < 5; ++i) House(c, 20 + i * 128, 210 + (i % 2) * 20, 96, walls[i], roofs[i]);
     c.Rect(0, 320, 640, 160, Rgb{190, 180, 160});
     for (int y = 330; y < 480; y += 24) {
@@ -226,7 +233,8 @@ void Arrival(Canvas& c) {
 void LastToast(Canvas& c) {
     DrawBar(c, 1);
     c.Rect(0, 300, 640, 180, Rgb{150, 95, 55});
-    Figures(c, {"zanta", "peruto", "gurimo", "bolka", "miruda", "rumobekku"}, 300, 0.7, Mood::Happy);
+    Figures(c, {"zanta", "peruto", "gurimo", "bolka", "miruda", "rumobekku"}, 300, 0.7,
+            Mood::Happy);
     Panel(c, 170, 40, 300, 70, Rgb{255, 250, 230}, Rgb{220, 90, 60});
     draw::TextCentred(c, "かんぱい！", 320, 48, Style(44, Rgb{200, 50, 40}));
 }
@@ -262,28 +270,41 @@ void EndFrame(Canvas& c, int kind) {
 void Photo(Canvas& c, int n, bool trueEnding) {
     if (trueEnding) {
         switch (n % 6) {
-            case 0: Meadow(c); break;
-            case 1: Road(c); break;
-            case 2: Town(c); break;
-            case 3: Cave(c); break;
-            case 4: Shrine(c); break;
-            default: Temple(c); break;
+            case 0:
+                Meadow(c);
+                break;
+            case 1:
+                Road(c);
+                break;
+            case 2:
+                Town(c);
+                break;
+            case 3:
+                Cave(c);
+                break;
+            case 4:
+                Shrine(c);
+                break;
+            default:
+                Temple(c);
+                break;
         }
-        const std::array<std::string_view, 13> others = {"zuberi", "tarumo", "bolka", "zanta", "serubo", "gurimo",
-                                                         "hasuku", "rafuta", "bakkasu", "dorube", "okuta",
-                                                         "rumobekku2", "kerushi"};
+        const std::array<std::string_view, 13> others = {
+            "zuberi", "tarumo",  "bolka",  "zanta", "serubo",     "gurimo", "hasuku",
+            "rafuta", "bakkasu", "dorube", "okuta", "rumobekku2", "kerushi"};
         Figures(c, {"peruto", others[n % 13], "miruda"}, 330, 0.9, Mood::Happy);
     } else {
         DrawBar(c, n % 2);
-        const std::array<std::string_view, 12> cast = {"serubo", "peruto", "gurimo", "okuta",  "zanta",  "dorube",
-                                                       "zuberi", "tarumo", "bolka",  "hasuku", "rafuta", "miruda"};
+        const std::array<std::string_view, 12> cast = {"serubo", "peruto", "gurimo", "okuta",
+                                                       "zanta",  "dorube", "zuberi", "tarumo",
+                                                       "bolka",  "hasuku", "rafuta", "miruda"};
         std::vector<std::string_view> group;
         for (int k = 0; k < 3 + n % 2; ++k) group.push_back(cast[(n * 5 + k * 3) % 12]);
         Figures(c, group, 320, 0.85, n % 3 == 0 ? Mood::Beaten : Mood::Happy);
     }
     c.Frame(0, 0, c.Width(), c.Height(), 3, Rgb{240, 235, 220});
-    draw::Text(c, "No." + std::to_string(n), c.Width() - 90, c.Height() - 40, Style(22, Rgb{255, 250, 230}, 2,
-                                                                                     Rgb{80, 60, 40}));
+    draw::Text(c, "No." + std::to_string(n), c.Width() - 90, c.Height() - 40,
+               Style(22, Rgb{255, 250, 230}, 2, Rgb{80, 60, 40}));
 }
 
 }  // namespace
@@ -298,7 +319,8 @@ void DrawBar(Canvas& c, int variant) {
         c.Rect(0, shelf, c.Width(), 10, Rgb{70, 40, 20});
         for (int x = 14; x < c.Width() - 20; x += 26 + rng.Range(0, 14)) {
             const int h = rng.Range(40, 70);
-            const std::array<Rgb, 4> glass = {Rgb{40, 110, 60}, Rgb{150, 70, 30}, Rgb{200, 200, 210}, Rgb{90, 40, 90}};
+            const std::array<Rgb, 4> glass = {Rgb{40, 110, 60}, Rgb{150, 70, 30},
+                                              Rgb{200, 200, 210}, Rgb{90, 40, 90}};
             const Rgb g = glass[rng.Range(0, 3)];
             c.RoundRect(x, shelf - h, 18, h, 5, g);
             c.Rect(x + 6, shelf - h - 12, 6, 14, g);
@@ -306,7 +328,8 @@ void DrawBar(Canvas& c, int variant) {
         }
     }
     // Menu slips on the wall and two lanterns.
-    const std::array<std::string_view, 5> menu = {"やきとり", "えだまめ", "からあげ", "ビール", "にほんしゅ"};
+    const std::array<std::string_view, 5> menu = {"やきとり", "えだまめ", "からあげ", "ビール",
+                                                  "にほんしゅ"};
     for (int i = 0; i < 5; ++i) {
         const int x = 90 + i * 100;
         c.Rect(x, 272, 26, 110, Rgb{245, 240, 225});
@@ -325,13 +348,20 @@ void DrawBar(Canvas& c, int variant) {
 }
 
 void DrawPlace(Canvas& c, std::string_view place) {
-    if (place == "mezame") Meadow(c);
-    else if (place == "miti") Road(c);
-    else if (place == "mati") Town(c);
-    else if (place == "doukutu") Cave(c);
-    else if (place == "jinja") Shrine(c);
-    else if (place == "sinden") Temple(c);
-    else DrawBar(c, 2);
+    if (place == "mezame")
+        Meadow(c);
+    else if (place == "miti")
+        Road(c);
+    else if (place == "mati")
+        Town(c);
+    else if (place == "doukutu")
+        Cave(c);
+    else if (place == "jinja")
+        Shrine(c);
+    else if (place == "sinden")
+        Temple(c);
+    else
+        DrawBar(c, 2);
 }
 
 void AddStoryPictures(Registry& r) {
@@ -339,13 +369,15 @@ void AddStoryPictures(Registry& r) {
         r["kuraponk" + std::to_string(k + 1) + ".jpg"] = [k](Canvas& c) { StoryBar(c, k); };
         r["k" + std::to_string(k + 1) + ".bmp"] = [k](Canvas& c) { SpeechFrame(c, k); };
     }
-    for (std::string_view place : {"mezame", "miti", "mati", "doukutu", "jinja", "sinden", "kuraponl"}) {
+    for (std::string_view place :
+         {"mezame", "miti", "mati", "doukutu", "jinja", "sinden", "kuraponl"}) {
         r[std::string(place) + ".jpg"] = [place](Canvas& c) { DrawPlace(c, place); };
     }
     r["izakaya.jpg"] = RealBarFront;
     r["souha.jpg"] = Arrival;
     r["saigoni.jpg"] = LastToast;
-    for (int kind : {3, 5, 7}) r["end" + std::to_string(kind) + ".bmp"] = [kind](Canvas& c) { EndFrame(c, kind); };
+    for (int kind : {3, 5, 7})
+        r["end" + std::to_string(kind) + ".bmp"] = [kind](Canvas& c) { EndFrame(c, kind); };
     for (int n = 1; n <= 14; ++n) {
         if (n == 4) continue;
         r["endp" + std::to_string(n) + ".jpg"] = [n](Canvas& c) { Photo(c, n, false); };

@@ -244,7 +244,7 @@ const SoundFile kSounds[] = {
 };
 
 // Every MP3 piece: a key, tempo and tune of its own. The pieces played once end on a held tonic.
-const synth::PieceSpec kPieces[] = {
+const synth::PiecePlan kPieces[] = {
     {"openinga.mp3", Mood::Title, 60, false, 124, 12, true, 101},
     {"opening.mp3", Mood::Title, 69, true, 118, 12, true, 102},
     {"selecta.mp3", Mood::Menu, 67, false, 128, 12, true, 103},
@@ -283,7 +283,7 @@ bool GenerateSounds(const std::filesystem::path& dir) {
                               return synth::WriteWav(dir / s.name, b);
                           }));
     }
-    for (const synth::PieceSpec& p : kPieces) {
+    for (const synth::PiecePlan& p : kPieces) {
         jobs.emplace_back(p.file, std::async(std::launch::async, [&dir, p] {
                               return synth::WriteMp3(dir / p.file, synth::RenderPiece(p), kMp3Kbps);
                           }));

@@ -58,7 +58,7 @@ void FadeEnds(Buffer& b, double inSeconds, double outSeconds);
 
 // ---- Music ----
 enum class Mood { Title, Menu, Battle, Dialogue, Ending };
-struct PieceSpec {
+struct PiecePlan {
     const char* file;  // the name in the asset folder
     Mood mood;
     int root;  // MIDI note of the key's tonic (in the octave of the melody)
@@ -86,11 +86,11 @@ struct Score {
     std::vector<Note> lead, bass, pad, arpeggio;
     std::vector<Hit> drums;
 };
-Score Compose(const PieceSpec& spec);
+Score Compose(const PiecePlan& piece);
 // The whole piece as mono samples at kRate.
-Buffer RenderPiece(const PieceSpec& spec);
+Buffer RenderPiece(const PiecePlan& piece);
 // The deadline march, which is played as MIDI.
-PieceSpec DeadlineMarch();
+PiecePlan DeadlineMarch();
 
 // ---- Writers ----
 bool WriteWav(const std::filesystem::path& path, const Buffer& samples);

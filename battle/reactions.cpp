@@ -1,0 +1,98 @@
+// The reactions to the peer's special state, shown on this side every battle frame: cut-ins,
+// HP lost, the opponent's portraits changed. In story mode the peer's state stays 0 and nothing
+// here runs.
+#include <cstdint>
+
+#include "battle/battle.h"
+#include "kit/kit.h"
+#include "shell/shell.h"
+
+namespace {
+
+void CutIn(const char* file) {
+    CutInPicture = LoadImageToGraph(file, 0);
+    SlideCutInFromRight(0, 0);
+}
+
+void Present() {
+    ShowBackScreen();
+    WipeDrawTarget();
+}
+
+// The pictures and sounds that the surviving peer shows itself.
+void ShowPeerSurvival() {
+    CutIn("pkfile\\rumokime.jpg");
+    DrawImageFile(50, 300, "pkfile\\rumokime2.jpg", 0);
+    Present();
+    PlaySoundHandle(JingleSound, PlayBackground, 1);
+    WaitMilliseconds(500);
+    DrawImageFile(50, 300, "pkfile\\rumokime3.jpg", 0);
+    Present();
+    PlaySoundHandle(DamageSound, PlayBackground, 1);
+    WaitMilliseconds(500);
+}
+
+}  // namespace
+
+// Each test sees the values that the tests before it in the same call have left. A state that no
+// test names (a hostile or broken peer's) shows nothing.
+void ReactToOpponentSpecial() {
+    // Honest records never get here: the peer's transformation is always seen first, and only a
+    // state of 0 clears that mark.
+    if (OpponentSpecialState == SpecialKnockout && OpponentSpecialSeen == 0) {
+        OpponentSpecialSeen = 1;
+        CutIn("pkfile\\vekuamakime.jpg");
+        PlayerHp = 0;
+    }
+    if (OpponentSpecialState == SpecialRatesMaxed && OpponentSpecialSeen == 0) {
+        CutIn("pkfile\\zuberikime.jpg");
+        OpponentSpecialSeen = 1;
+    }
+    if (OpponentSpecialState == SpecialPresetMode && OpponentSpecialSeen == 0) {
+        CutIn("pkfile\\okutakime.jpg");
+        OpponentSpecialSeen = 1;
+    }
+    if (OpponentSpecialState == SpecialHalfHp && OpponentSpecialSeen == 0) {
+        CutIn("pkfile\\bolkakime.jpg");
+        SlideCutInDown();
+        OpponentSpecialSeen = 1;
+    }
+    if (OpponentSpecialState == SpecialExtraDrain && OpponentSpecialSeen == 0) {
+        CutIn("pkfile\\rafutakime.jpg");
+        CutIn("pkfile\\rafutakime2.jpg");
+        PlayerHp = SaturatingAdd(PlayerHp, -2000);
+    }
+    if (OpponentSpecialState == SpecialGaugeDrain) {
+        CutIn("pkfile\\dorbkime.jpg");
+        // Cleared, so that the same record is not counted on the next frame.
+        OpponentSpecialState = SpecialNone;
+        OpponentSpecialSeen = SaturatingAdd(OpponentSpecialSeen, 1);
+    }
+    if (OpponentSpecialState == SpecialSurvived && OpponentSpecialSeen == 0) {
+        ShowPeerSurvival();
+        PlayerHp = 0;
+        OpponentSpecialSeen = 1;
+    }
+    if (OpponentSpecialState == SpecialTransformed && OpponentSpecialSeen == 0) {
+        CutIn("pkfile\\bakkasu.jpg");
+        LoadPortraitSet(OpponentPortraits, "bakkasu");
+        OpponentSpecialSeen = 1;
+    }
+    if (OpponentSpecialState == SpecialNone && OpponentSpecialSeen == 1 &&
+        OpponentCharacter == 1) {
+        LoadPortraitSet(OpponentPortraits, "peruto");
+    }
+    if (OpponentSpecialState == SpecialTimeUp) {
+        CutInPicture = LoadImageToGraph("pkfile\\serukime.jpg", 0);
+        SlideCutInFromRight(250, 100);
+    }
+    if (OpponentSpecialState == SpecialDamageCancel && OpponentSpecialSeen == 0) {
+        CutIn("pkfile\\kesikime.jpg");
+        OpponentSpecialSeen = 1;
+    }
+    // Against character 5 the mark counts the peer's drains for the battle and is never cleared.
+    if (OpponentSpecialState == SpecialNone && OpponentSpecialSeen == 1 &&
+        OpponentCharacter != 5) {
+        OpponentSpecialSeen = 0;
+    }
+}
