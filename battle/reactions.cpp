@@ -78,8 +78,7 @@ void ReactToOpponentSpecial() {
         LoadPortraitSet(OpponentPortraits, "bakkasu");
         OpponentSpecialSeen = 1;
     }
-    if (OpponentSpecialState == SpecialNone && OpponentSpecialSeen == 1 &&
-        OpponentCharacter == 1) {
+    if (OpponentSpecialState == SpecialNone && OpponentSpecialSeen == 1 && OpponentCharacter == 1) {
         LoadPortraitSet(OpponentPortraits, "peruto");
     }
     if (OpponentSpecialState == SpecialTimeUp) {
@@ -91,8 +90,7 @@ void ReactToOpponentSpecial() {
         OpponentSpecialSeen = 1;
     }
     // Against character 5 the mark counts the peer's drains for the battle and is never cleared.
-    if (OpponentSpecialState == SpecialNone && OpponentSpecialSeen == 1 &&
-        OpponentCharacter != 5) {
+    if (OpponentSpecialState == SpecialNone && OpponentSpecialSeen == 1 && OpponentCharacter != 5) {
         OpponentSpecialSeen = 0;
     }
 }

@@ -65,7 +65,7 @@ constexpr Panel kBuildUpPanels[4] = {
 };
 // The last frame: a backdrop beneath, and panels 4 and 5 change places.
 constexpr Panel kLastPanels[5] = {
-    {50, 80, "pkfile\\zuberikime7.bmp"},  {120, 100, "pkfile\\zuberikime3.bmp"},
+    {50, 80, "pkfile\\zuberikime7.bmp"},   {120, 100, "pkfile\\zuberikime3.bmp"},
     {120, 300, "pkfile\\zuberikime4.bmp"}, {350, 100, "pkfile\\zuberikime5.bmp"},
     {350, 300, "pkfile\\zuberikime6.bmp"},
 };

@@ -17,10 +17,10 @@ constexpr const char* kPresetBoards[3][5] = {
     {"OOY.....", "OOY.....", "YYR.....", "OOY.....", "OOY.R..."},
 };
 
-constexpr const char* kDeadlinePictures[3] = {
-    "pkfile\\mirukime2.JPG", "pkfile\\mirukime3.JPG", "pkfile\\mirukime4.JPG"};
-constexpr const char* kPresetModePictures[3] = {
-    "pkfile\\okutakime3.JPG", "pkfile\\okutakime4.JPG", "pkfile\\okutakime5.JPG"};
+constexpr const char* kDeadlinePictures[3] = {"pkfile\\mirukime2.JPG", "pkfile\\mirukime3.JPG",
+                                              "pkfile\\mirukime4.JPG"};
+constexpr const char* kPresetModePictures[3] = {"pkfile\\okutakime3.JPG", "pkfile\\okutakime4.JPG",
+                                                "pkfile\\okutakime5.JPG"};
 
 int8_t BlockOf(char letter) {
     switch (letter) {

@@ -104,6 +104,19 @@ BENCHMARK(BM_BattleFrame)
     ->Repetitions(7)
     ->DisplayAggregatesOnly(true);
 
+// The drawing of the frame alone, to tell drawing from presenting.
+void BM_BattleFrameDrawOnly(benchmark::State& state) {
+    Scene& s = Start();
+    for (auto _ : state) {
+        DrawBattleFrame(s);
+        WipeDrawTarget();
+    }
+}
+BENCHMARK(BM_BattleFrameDrawOnly)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(7)
+    ->DisplayAggregatesOnly(true);
+
 void BM_BarePresent(benchmark::State& state) {
     Start();
     for (auto _ : state) {

@@ -49,15 +49,35 @@ KIT_VECTORISE void KeyedRowReversed(uint16_t* __restrict out, const uint16_t* __
     }
 }
 
-// The same through a table of source columns (a stretched blit).
-KIT_VECTORISE void KeyedRowColumns(uint16_t* __restrict out, const uint16_t* __restrict src,
-                                   const int* __restrict col, int n, uint16_t key) {
-    for (int i = 0; i < n; ++i) {
-        uint16_t c = src[col[i]];
-        auto keep = static_cast<uint16_t>(-static_cast<int>(c == key));
-        out[i] = static_cast<uint16_t>((out[i] & keep) | (c & ~keep));
-    }
+// Picks a row's pixels through a table of source columns (a stretched blit).
+void GatherRow(uint16_t* __restrict out, const uint16_t* __restrict src, const int* __restrict col,
+               int n) {
+    for (int i = 0; i < n; ++i) out[i] = src[col[i]];
 }
+
+// Walks floor(((2k + 1) * size) / (2 * span)) for k = first, first + 1, ...: the source pixel at
+// the centre of each target pixel, without a division per step.
+class CentreStep {
+  public:
+    CentreStep(int64_t first, int64_t size, int64_t span)
+        : den_(2 * span), dq_(2 * size / den_), dr_(2 * size % den_) {
+        int64_t num = (2 * first + 1) * size;
+        q_ = num / den_;
+        r_ = num % den_;
+    }
+    int Get() const { return static_cast<int>(q_); }
+    void Next() {
+        q_ += dq_;
+        r_ += dr_;
+        if (r_ >= den_) {
+            r_ -= den_;
+            ++q_;
+        }
+    }
+
+  private:
+    int64_t den_, dq_, dr_, q_ = 0, r_ = 0;
+};
 
 }  // namespace
 
@@ -97,23 +117,29 @@ void BlitPiece(const Graph& g, int x1, int y1, int x2, int y2, bool mirrored, bo
     }
     std::vector<int>& cols = Video().columns;
     cols.resize(static_cast<size_t>(cx2 - cx1));
-    for (int dx = cx1; dx < cx2; ++dx) {
-        int u = unscaled ? dx - x1 : static_cast<int>((2LL * (dx - x1) + 1) * g.w / (2LL * dw));
+    CentreStep across(int64_t{cx1} - x1, g.w, dw);
+    for (int dx = cx1; dx < cx2; ++dx, across.Next()) {
+        int u = unscaled ? dx - x1 : across.Get();
         if (mirrored) u = g.w - 1 - u;
         cols[static_cast<size_t>(dx - cx1)] = g.x + u;
     }
     const int* col = cols.data();
     const int n = cx2 - cx1;
-    for (int dy = cy1; dy < cy2; ++dy) {
-        int v = unscaled ? dy - y1 : static_cast<int>((2LL * (dy - y1) + 1) * g.h / (2LL * dh));
+    // A stretched row is picked into scratch first, so the keyed copy runs vectorised.
+    std::vector<uint16_t>& picked = Video().picked;
+    picked.resize(static_cast<size_t>(n));
+    CentreStep down(int64_t{cy1} - y1, g.h, dh);
+    for (int dy = cy1; dy < cy2; ++dy, down.Next()) {
+        int v = unscaled ? dy - y1 : down.Get();
         const uint16_t* src = p.pixels.data() + static_cast<size_t>(g.y + v) * p.w;
         uint16_t* out = dst + static_cast<size_t>(dy) * kScreenW + cx1;
         if (!keyed && alpha == 255) {
-            for (int i = 0; i < n; ++i) out[i] = src[col[i]];
+            GatherRow(out, src, col, n);
         } else if (alpha == 255 && unscaled) {
             KeyedRowReversed(out, src + col[0], n, key);  // mirrored: columns run backwards
         } else if (alpha == 255) {
-            KeyedRowColumns(out, src, col, n, key);
+            GatherRow(picked.data(), src, col, n);
+            KeyedRow(out, picked.data(), n, key);
         } else {
             for (int i = 0; i < n; ++i) {
                 uint16_t c = src[col[i]];

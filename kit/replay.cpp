@@ -1,12 +1,14 @@
 // The replay engine: parses input scripts and plays them against the game on the test backend.
 #include "kit/replay.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cctype>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 
 #include "kit/kit.h"
@@ -53,6 +55,8 @@ bool ParseKeys(const std::string& text, int& mask) {
     return any;
 }
 
+constexpr long long kMaxRepeat = 10'000'000;
+
 bool ParseInt(const std::string& s, long long lo, long long hi, long long& out) {
     if (s.empty()) return false;
     char* end = nullptr;
@@ -61,6 +65,51 @@ bool ParseInt(const std::string& s, long long lo, long long hi, long long& out) 
     if (errno != 0 || *end != '\0' || v < lo || v > hi) return false;
     out = v;
     return true;
+}
+
+// A watched file as last seen. Every write of the game goes to a new file renamed over the old
+// one, so a change of inode, size or modification time tells a write.
+struct WatchedFile {
+    std::string name;
+    bool present = false;
+    struct stat seen {};
+};
+
+bool SameStat(const struct stat& a, const struct stat& b) {
+    return a.st_ino == b.st_ino && a.st_size == b.st_size && a.st_mtim.tv_sec == b.st_mtim.tv_sec &&
+           a.st_mtim.tv_nsec == b.st_mtim.tv_nsec;
+}
+
+std::string HexBytes(const std::string& bytes) {
+    static const char* digits = "0123456789abcdef";
+    std::string hex;
+    for (unsigned char c : bytes) {
+        hex.push_back(digits[c >> 4]);
+        hex.push_back(digits[c & 15]);
+    }
+    return hex;
+}
+
+// Returns the trace line's event when the file was written or removed since the last look.
+bool LookAt(WatchedFile& file, uint64_t time, TraceEvent& event) {
+    struct stat now {};
+    const bool present = ::stat(file.name.c_str(), &now) == 0;
+    if (present == file.present && (!present || SameStat(now, file.seen))) return false;
+    file.present = present;
+    file.seen = now;
+    if (!present) {
+        event = {time, "FileRemoved", {file.name}};
+        return true;
+    }
+    std::ifstream in(file.name, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    event = {time, "FileWritten", {file.name, HexBytes(bytes)}};
+    return true;
+}
+
+bool IsLookPoint(const std::string& op) {
+    return op == "ProcessMessage" || op == "ShowBackScreen" || op == "WaitAnyInput" ||
+           op == "ShutdownLibrary";
 }
 
 }  // namespace
@@ -94,10 +143,11 @@ bool ParseReplayScript(const std::string& text, ReplayScript& script, std::strin
             script.input.push_back({0, static_cast<int>(v)});
         } else if (cmd == "press") {
             int mask = 0;
-            if (n != 1) return fail("expected: press KEYS (or press any)");
+            if (n != 1 && n != 2) return fail("expected: press KEYS|any [COUNT]");
             if (Lower(w[1]) != "any" && !ParseKeys(w[1], mask))
                 return fail("unknown key in " + w[1]);
-            script.input.push_back({mask, 0});
+            if (n == 2 && !ParseInt(w[2], 1, kMaxRepeat, v)) return fail("count must be 1 or more");
+            script.input.insert(script.input.end(), n == 2 ? static_cast<size_t>(v) : 1, {mask, 0});
         } else if (cmd == "numbers") {
             if (n == 0) return fail("expected: numbers N...");
             for (size_t i = 1; i <= n; ++i) {
@@ -121,11 +171,27 @@ bool ParseReplayScript(const std::string& text, ReplayScript& script, std::strin
                 }
             }
         } else if (cmd == "random") {
-            if (n == 0) return fail("expected: random N...");
+            if (n == 0) return fail("expected: random N... (N*COUNT repeats N)");
             for (size_t i = 1; i <= n; ++i) {
-                if (!ParseInt(w[i], 0, 2'147'483'647, v)) return fail("not a result: " + w[i]);
-                script.random.push_back(static_cast<int>(v));
+                const size_t star = w[i].find('*');
+                long long count = 1;
+                if (star != std::string::npos &&
+                    !ParseInt(w[i].substr(star + 1), 1, kMaxRepeat, count)) {
+                    return fail("repeat count must be 1 to " + std::to_string(kMaxRepeat) + ": " +
+                                w[i]);
+                }
+                if (!ParseInt(w[i].substr(0, star), 0, 2'147'483'647, v))
+                    return fail("not a result: " + w[i]);
+                if (script.random.size() + static_cast<size_t>(count) >
+                    static_cast<size_t>(kMaxRepeat)) {
+                    return fail("more than " + std::to_string(kMaxRepeat) + " random results");
+                }
+                script.random.insert(script.random.end(), static_cast<size_t>(count),
+                                     static_cast<int>(v));
             }
+        } else if (cmd == "watch") {
+            if (n != 1) return fail("expected: watch FILE");
+            script.watched.push_back(w[1]);
         } else if (cmd == "port") {
             if (n != 1 || !ParseInt(w[1], 1, 65535, v)) return fail("expected: port 1..65535");
             script.port = static_cast<int>(v);
@@ -167,7 +233,8 @@ bool ParseReplayScript(const std::string& text, ReplayScript& script, std::strin
 }
 
 bool RunReplay(const ReplayScript& script, const ReplayOptions& options,
-               const std::function<int()>& entry, int& result, std::string& error) {
+               const std::function<int()>& entry, int& result, std::string& error,
+               ReplayStats* stats) {
     namespace fs = std::filesystem;
     std::error_code ec;
     fs::path base = fs::current_path(ec);
@@ -222,19 +289,43 @@ bool RunReplay(const ReplayScript& script, const ReplayOptions& options,
     QueueTypedText(script.typed);
     QueueRandomResults(script.random);
     LimitRun(script.maxMs, script.maxCalls);
-    KeepFrames(1);
     std::vector<uint64_t> wanted;
+    bool wantLast = false;
     for (const ReplayShot& s : script.shots) {
-        if (!s.last) wanted.push_back(s.index);
+        if (s.last) {
+            wantLast = true;
+        } else {
+            wanted.push_back(s.index);
+        }
     }
+    KeepFrames(wantLast ? 1 : 0);  // a long run keeps no frame it will not write
     CaptureFrames(wanted);
-    if (trace.is_open()) {
-        SetTraceSink([&trace](const TraceEvent& e) { trace << TraceLine(e) << '\n'; });
+    std::vector<WatchedFile> watched;
+    for (const std::string& name : script.watched) {
+        WatchedFile file{name};
+        TraceEvent ignored;
+        LookAt(file, 0, ignored);  // what was there before the run is not a write
+        watched.push_back(file);
     }
+    uint64_t calls = 0;
+    auto look = [&](uint64_t time) {
+        for (WatchedFile& file : watched) {
+            TraceEvent event;
+            if (LookAt(file, time, event) && trace.is_open()) trace << TraceLine(event) << '\n';
+        }
+    };
+    // Always a sink, so that a long run without a trace file keeps no events in memory.
+    SetTraceSink([&](const TraceEvent& e) {
+        ++calls;
+        if (!watched.empty() && IsLookPoint(e.op)) look(e.time);
+        if (trace.is_open()) trace << TraceLine(e) << '\n';
+    });
 
     result = entry();
 
+    look(Now());
     SetTraceSink(nullptr);
+    if (stats != nullptr) *stats = ReplayStats{Now(), FrameCount(), calls};
     bool ok = true;
     for (const ReplayShot& s : script.shots) {
         uint64_t index = s.last ? FrameCount() - 1 : s.index;

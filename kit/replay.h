@@ -24,6 +24,7 @@ struct ReplayScript {
     std::vector<InputStep> input;
     std::string typed;  // raw keys for QueueTypedText
     std::vector<int> random;
+    std::vector<std::string> watched;  // files whose writes go into the trace
     std::vector<ReplayShot> shots;
     uint64_t maxMs = 3600ull * 1000;  // virtual time after which the window closes
     uint64_t maxCalls = 200'000'000;  // kit calls after which the window closes
@@ -38,10 +39,21 @@ struct ReplayOptions {
     std::string tracePath;  // where the trace goes, one call a line (empty: no trace)
 };
 
+// What a run came to, for benchmarks and the tool's summary.
+struct ReplayStats {
+    uint64_t virtualMs = 0;  // the virtual clock when the entry returned
+    uint64_t frames = 0;     // frames presented
+    uint64_t calls = 0;      // kit calls made
+};
+
 // Runs `entry` on the test backend in the working directory with the script's input; the end of
 // the input closes the window. Writes the trace and the shots. Returns false (with `error`) when
-// a file could not be set up or written; `result` is the entry's result.
+// a file could not be set up or written; `result` is the entry's result. A watched file that was
+// written since the last look shows in the trace as `FileWritten NAME HEX` (its bytes in hex);
+// the files are looked at before every ProcessMessage, ShowBackScreen, WaitAnyInput and
+// ShutdownLibrary call and once more when the entry returns.
 bool RunReplay(const ReplayScript& script, const ReplayOptions& options,
-               const std::function<int()>& entry, int& result, std::string& error);
+               const std::function<int()>& entry, int& result, std::string& error,
+               ReplayStats* stats = nullptr);
 
 }  // namespace kittest

@@ -158,11 +158,17 @@ void KeepFrame(const uint16_t* pixels, size_t count) {
     uint64_t index = t.frameCount++;
     ++t.presents;
     t.lingering = false;
-    std::vector<uint16_t> copy(pixels, pixels + count);
-    if (t.wanted.count(index)) t.captured[index] = copy;
+    if (t.wanted.count(index)) t.captured[index].assign(pixels, pixels + count);
+    t.frontInRing = t.keep > 0;
     if (t.keep > 0) {
-        t.recent.emplace_back(index, std::move(copy));
-        while (t.recent.size() > t.keep) t.recent.pop_front();
+        std::vector<uint16_t> buffer;
+        if (t.recent.size() >= t.keep) {
+            buffer = std::move(t.recent.front().second);
+            t.recent.pop_front();
+        }
+        while (t.recent.size() >= t.keep) t.recent.pop_front();
+        buffer.assign(pixels, pixels + count);
+        t.recent.emplace_back(index, std::move(buffer));
     }
     if (t.queued) {
         AdvanceSteps(t);
@@ -312,6 +318,11 @@ uint64_t FrameCount() {
 
 void KeepFrames(size_t lastN) {
     kit::TestState& t = kit::Test();
+    if (lastN == 0 && t.frontInRing && !t.recent.empty()) {
+        // The window's picture leaves the ring: the video state keeps its own copy from now on.
+        kit::Video().front = t.recent.back().second;
+        t.frontInRing = false;
+    }
     t.keep = lastN;
     while (t.recent.size() > t.keep) t.recent.pop_front();
 }

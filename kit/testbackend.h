@@ -42,6 +42,7 @@ struct TestState {
     uint64_t frameCount = 0;
     size_t keep = 4;
     std::deque<std::pair<uint64_t, std::vector<uint16_t>>> recent;
+    bool frontInRing = false;  // the newest frame of `recent` is what the window shows
     std::set<uint64_t> wanted;
     std::map<uint64_t, std::vector<uint16_t>> captured;
 };
@@ -52,7 +53,8 @@ TestState& Test();
 int ScriptedMask(bool inKeyWait);
 // Runs one WaitAnyInput against the script; returns when it would have returned.
 void ScriptedKeyWait();
-// Records a presented or copied frame.
+// Records a presented or copied frame. Its pixels go into the ring of recent frames, reusing the
+// buffer of the frame that leaves it.
 void KeepFrame(const uint16_t* pixels, size_t count);
 // Closes the window when a run limit has been reached.
 void CheckRunLimits();

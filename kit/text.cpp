@@ -261,6 +261,14 @@ const TextImage* LineImage(const std::string& text, uint16_t colour) {
     return &t.recent.front().second;
 }
 
+#if defined(__GNUC__) && !defined(__clang__)
+__attribute__((optimize("tree-vectorize")))
+#endif
+void BlendRow(uint16_t* __restrict out, const uint16_t* __restrict colour,
+              const uint8_t* __restrict cover, int n) {
+    for (int i = 0; i < n; ++i) out[i] = Blend565(out[i], colour[i], cover[i]);
+}
+
 }  // namespace
 
 void DrawText(uint16_t* target, int x, int y, uint16_t colour, const std::string& text, int alpha) {
@@ -275,10 +283,12 @@ void DrawText(uint16_t* target, int x, int y, uint16_t colour, const std::string
         const uint8_t* a = line->alpha.data() + row;
         const uint16_t* c = line->colour.data() + row;
         uint16_t* out = target + static_cast<size_t>(py) * kScreenW + x1;
-        for (int i = 0; i < x2 - x1; ++i) {
-            if (a[i] == 0) continue;
-            int k = alpha == 255 ? a[i] : a[i] * alpha / 255;
-            out[i] = k >= 255 ? c[i] : Blend565(out[i], c[i], k);
+        // Blend565 leaves the pixel as it is at coverage 0 and gives the colour itself at 255,
+        // so the row needs no branches.
+        if (alpha == 255) {
+            BlendRow(out, c, a, x2 - x1);
+        } else {
+            for (int i = 0; i < x2 - x1; ++i) out[i] = Blend565(out[i], c[i], a[i] * alpha / 255);
         }
     }
 }

@@ -25,16 +25,74 @@ uint16_t* BackPixels() {
     return v->backPixels.data();
 }
 
+// Vectorised, and built a second time for AVX2 where the processor has it.
+#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__)
+#define KIT_FAST_ROWS __attribute__((target_clones("avx2", "default"), optimize("tree-vectorize")))
+#elif defined(__GNUC__) && !defined(__clang__)
+#define KIT_FAST_ROWS __attribute__((optimize("tree-vectorize")))
+#else
+#define KIT_FAST_ROWS
+#endif
+
+namespace {
+
+inline uint32_t Widen565(uint32_t p) {
+    uint32_t r = p >> 11, g = (p >> 5) & 63, b = p & 31;
+    return 0xFF000000u | (((r << 3) | (r >> 2)) << 16) | (((g << 2) | (g >> 4)) << 8) |
+           ((b << 3) | (b >> 2));
+}
+
+// Widens a row and keeps a copy of it in the same pass.
+KIT_FAST_ROWS void WidenAndKeep(uint32_t* __restrict dst, uint16_t* __restrict keep,
+                                const uint16_t* __restrict src, int n) {
+    for (int i = 0; i < n; ++i) {
+        keep[i] = src[i];
+        dst[i] = Widen565(src[i]);
+    }
+}
+
+// Widens the whole frame into rows `pitch` bytes apart, copying it into `keep` when given.
+void WidenFrame(uint8_t* dst, int pitch, const uint16_t* src, uint16_t* keep) {
+    const bool packed = pitch == kScreenW * 4;
+    const int rows = packed ? 1 : kScreenH;
+    const int n = packed ? kScreenW * kScreenH : kScreenW;
+    for (int y = 0; y < rows; ++y) {
+        auto* out = reinterpret_cast<uint32_t*>(dst + static_cast<size_t>(y) * pitch);
+        const size_t at = static_cast<size_t>(y) * kScreenW;
+        if (keep) {
+            WidenAndKeep(out, keep + at, src + at, n);
+        } else {
+            Rgb565ToXrgb8888(out, src + at, n);
+        }
+    }
+}
+
+}  // namespace
+
+KIT_FAST_ROWS void Rgb565ToXrgb8888(uint32_t* __restrict dst, const uint16_t* __restrict src,
+                                    int n) {
+    for (int i = 0; i < n; ++i) dst[i] = Widen565(src[i]);
+}
+
 bool Presenter::Open(SDL_Renderer* renderer) {
     renderer_ = renderer;
-    texture_.reset(SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB565, SDL_TEXTUREACCESS_STREAMING,
-                                     kScreenW, kScreenH));
+    texture_.reset(SDL_CreateTexture(renderer, SDL_PIXELFORMAT_XRGB8888,
+                                     SDL_TEXTUREACCESS_STREAMING, kScreenW, kScreenH));
     return texture_ != nullptr;
 }
 
-void Presenter::Show(const uint16_t* pixels) {
+void Presenter::Show(const uint16_t* pixels, uint16_t* keep) {
     if (!texture_) return;
-    SDL_UpdateTexture(texture_.get(), nullptr, pixels, kScreenW * 2);
+    void* locked = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(texture_.get(), nullptr, &locked, &pitch) == 0) {
+        WidenFrame(static_cast<uint8_t*>(locked), pitch, pixels, keep);
+        SDL_UnlockTexture(texture_.get());
+    } else {
+        staging_.resize(static_cast<size_t>(kScreenW) * kScreenH);
+        WidenFrame(reinterpret_cast<uint8_t*>(staging_.data()), kScreenW * 4, pixels, keep);
+        SDL_UpdateTexture(texture_.get(), nullptr, staging_.data(), kScreenW * 4);
+    }
     Repaint();
 }
 
@@ -64,10 +122,20 @@ void Presenter::Repaint() {
     SDL_RenderPresent(renderer_);
 }
 
+const std::vector<uint16_t>& FrontPixels() {
+    VideoState& v = Video();
+    if (S().testBackend) {
+        const TestState& t = Test();
+        if (t.frontInRing && !t.recent.empty()) return t.recent.back().second;
+    }
+    return v.front;
+}
+
 bool VideoInit() {
     VideoState& v = Video();
     v.backPixels.assign(static_cast<size_t>(kScreenW) * kScreenH, 0);
     v.front = v.backPixels;
+    if (S().testBackend) Test().frontInRing = false;
     v.back.reset(SDL_CreateRGBSurfaceWithFormatFrom(v.backPixels.data(), kScreenW, kScreenH, 16,
                                                     kScreenW * 2, SDL_PIXELFORMAT_RGB565));
     if (!v.back) return false;
@@ -180,30 +248,29 @@ void ShowFront(bool paced) {
     VideoState& v = Video();
     if (S().testBackend) {
         KeepFrame(v.backPixels.data(), v.backPixels.size());
+        TestState& t = Test();
         if (paced && !S().windowClosed) {
-            TestState& t = Test();
             uint64_t k = ((t.now + 1) * 60 + 999) / 1000;
             t.now = k * 1000 / 60;
             CheckRunLimits();
         }
-        v.front = v.backPixels;
+        if (!t.frontInRing) v.front = v.backPixels;
         return;
     }
     if (S().windowClosed) return;
     if (paced) PaceToNextTick();
     if (S().windowClosed) return;
-    v.front = v.backPixels;
-    v.presenter.Show(v.front.data());
+    v.front.resize(v.backPixels.size());
+    v.presenter.Show(v.backPixels.data(), v.front.data());
 }
 
 }  // namespace
 
 void ShowWindowWithText(int x, int y, const std::string& text) {
     if (!S().initialised || S().windowClosed) return;
-    VideoState& v = Video();
-    std::vector<uint16_t> shown = v.front;
+    std::vector<uint16_t> shown = FrontPixels();
     DrawText(shown.data(), x, y, 0, text, 255);
-    if (!S().testBackend) v.presenter.Show(shown.data());
+    if (!S().testBackend) Video().presenter.Show(shown.data());
 }
 
 }  // namespace kit
@@ -235,8 +302,8 @@ bool PresentThroughRealPath() {
         v->benchRenderer.reset(SDL_CreateSoftwareRenderer(v->benchTarget.get()));
         if (!v->benchRenderer || !v->benchPresenter.Open(v->benchRenderer.get())) return false;
     }
-    v->front = v->backPixels;
-    v->benchPresenter.Show(v->front.data());
+    v->front.resize(v->backPixels.size());
+    v->benchPresenter.Show(v->backPixels.data(), v->front.data());
     return true;
 }
 

@@ -36,20 +36,26 @@ using FontPtr = std::unique_ptr<TTF_Font, SdlDeleter>;
 
 // Shows 640 x 480 RGB565 frames on a renderer: a streaming texture scaled to the output, aspect
 // kept, in whole multiples where they fit. The window and the benchmark's offscreen target share
-// it.
+// it. The texture is 32-bit, the format renderers take natively, and each frame is converted
+// straight into it, so no renderer converts it again.
 class Presenter {
   public:
     bool Open(SDL_Renderer* renderer);
     void Close() { texture_.reset(); }
-    // Uploads the frame and shows it.
-    void Show(const uint16_t* pixels);
+    // Uploads the frame and shows it; copies it into `keep` on the way when given.
+    void Show(const uint16_t* pixels, uint16_t* keep = nullptr);
     // Shows the frame uploaded last again (expose, resize).
     void Repaint();
 
   private:
     SDL_Renderer* renderer_ = nullptr;
     TexturePtr texture_;
+    std::vector<uint32_t> staging_;  // used only when the texture cannot be locked
 };
+
+// Widens n RGB565 pixels to XRGB8888 (alpha 255), each channel's top bits repeated into its low
+// bits so that full intensity stays 255.
+void Rgb565ToXrgb8888(uint32_t* __restrict dst, const uint16_t* __restrict src, int n);
 
 // A decoded picture in RGB565 with the colour key it was loaded under.
 struct Picture {
@@ -139,7 +145,8 @@ struct VideoState {
     RendererPtr benchRenderer;
     Presenter benchPresenter;
 
-    std::vector<int> columns;  // scratch of the stretched blits
+    std::vector<int> columns;      // scratch of the stretched blits
+    std::vector<uint16_t> picked;  // a stretched row's source pixels
 };
 
 // The video state, created on first use (settings may come before InitializeLibrary).
@@ -183,6 +190,9 @@ void FillRect(int x1, int y1, int x2, int y2, uint16_t colour, int alpha);
 // A decoded picture under the colour key in force, shared with every earlier load of the same
 // file under the same key (pictures.cpp); nullptr when it cannot be read or decoded.
 std::shared_ptr<const Picture> LoadPicture(const char* gamePath);
+
+// The picture the window shows now: the last present or CopyBackScreenToWindow.
+const std::vector<uint16_t>& FrontPixels();
 
 // The pixels of the back screen, or nullptr before InitializeLibrary.
 uint16_t* BackPixels();

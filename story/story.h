@@ -113,13 +113,13 @@ struct StoryStageScript {
     int32_t stage;
     std::vector<StoryPage> pages;
 };
-// The script in three parts, one file each: stages 0 to 11 and -1, 100 to 107, 108 to 114.
+// The script in three files: stages 0 to 11 and -1, 100 to 107, 108 to 114.
 extern const std::vector<StoryStageScript> NormalRouteScript;
 extern const std::vector<StoryStageScript> OtherWorldScriptFirstHalf;
 extern const std::vector<StoryStageScript> OtherWorldScriptSecondHalf;
 // The picture sequence of stage 0, page 4 (character 6's finishing pose).
 extern const PagePictureSequence FinishingPoseSequence;
-// Every stage of the script, in the order of the three parts.
+// Every stage of the script, in the order of the three files.
 std::vector<const StoryStageScript*> StoryScriptStages();
 // The pages of a stage, or nullptr when the stage has none.
 const std::vector<StoryPage>* StoryScript(int32_t stage);

@@ -1,11 +1,14 @@
 // The character select through the kit's test backend: the route's fixed characters, the
 // unlock rules of every ClearLevel as key sequences, the page turns and what is left behind.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "battle/battle.h"
@@ -53,6 +56,30 @@ size_t CountOf(const std::vector<std::string>& calls, const std::string& call) {
 }
 
 enum class Mode { Challenge, Versus, FinalChoice };
+
+// In versus mode the select ends in the character handshake, which waits for the peer's id with
+// no time limit: a loopback peer has its id already on the way. Returns the peer's side (close
+// it after the select), or -1 when the host offers no loopback.
+int ConnectPeerWithId(int32_t peerId) {
+    static int port = 46000 + static_cast<int>(::getpid() % 2000);
+    kittest::SetNetworkPort(port++);
+    if (StartListening(-1) != 0) return -1;
+    const int client = ConnectToHost(IPv4{127, 0, 0, 1}, -1);
+    int server = -1;
+    for (int i = 0; i < 2000 && server == -1 && client != -1; ++i) {
+        server = TakeNewIncomingConnection();
+        if (server == -1) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    StopListening();
+    if (client == -1 || server == -1) return -1;
+    uint8_t bytes[4];
+    for (int b = 0; b < 4; ++b)
+        bytes[b] = static_cast<uint8_t>(static_cast<uint32_t>(peerId) >> (8 * b));
+    NetWorkSend(server, bytes, 4);
+    NetHandle = client;
+    ClientNetHandle = client;
+    return server;
+}
 
 void EnterMode(Mode mode) {
     IsStoryMode = mode == Mode::Versus ? 0 : 1;
@@ -166,12 +193,20 @@ TEST_F(CharacterSelect, KeySequencesGiveTheUnlockedCharacters) {
         PageTurnSound = 77;
         ClearLevel = c.clearLevel;
         EnterMode(c.mode);
+        const int peer = c.mode == Mode::Versus ? ConnectPeerWithId(9) : -1;
+        if (c.mode == Mode::Versus && peer == -1) GTEST_SKIP() << "no loopback connection";
         ScriptPolls(Then(Then({0}, c.keys), {InputZ}));
         RunCharacterSelect();
         const std::string where = std::string(Name(c.mode)) + " ClearLevel " +
                                   std::to_string(c.clearLevel) + " after " +
                                   std::to_string(c.keys.size()) + " keys";
         EXPECT_EQ(PlayerCharacter, c.expected) << where;
+        if (peer != -1) {
+            // The handshake followed the select: the peer's id is the opponent.
+            EXPECT_EQ(OpponentCharacter, 9) << where;
+            CloseConnection(peer);
+            CloseConnection(NetHandle);
+        }
         const auto calls = Calls({"BlitGraph", "PlaySoundHandle"});
         EXPECT_EQ(CountOf(calls, "BlitGraph 0 0 * 1"), c.pageTurns) << where;
         EXPECT_EQ(CountOf(calls, "PlaySoundHandle 77 1 1"), c.pageTurns) << where;
@@ -299,10 +334,17 @@ TEST_F(CharacterSelect, CoverAndWaitingPictureByMode) {
         ResetGameGlobals();
         EnterMode(c.mode);
         StoryStage = c.stage;
+        const int peer = c.mode == Mode::Versus ? ConnectPeerWithId(11) : -1;
+        if (c.mode == Mode::Versus && peer == -1) GTEST_SKIP() << "no loopback connection";
         // Z held at the first read: character 0, no page shown.
         ScriptPolls({InputZ | InputRight});
         RunCharacterSelect();
         EXPECT_EQ(PlayerCharacter, 0) << Name(c.mode);
+        if (peer != -1) {
+            EXPECT_EQ(OpponentCharacter, 11);
+            CloseConnection(peer);
+            CloseConnection(NetHandle);
+        }
         EXPECT_EQ(PreviousInput, InputZ | InputRight) << Name(c.mode);
         auto drawn = Calls({"DrawImageFile", "ShowBackScreen", "BlitGraph"});
         if (c.mode == Mode::Versus) drawn.resize(std::min(drawn.size(), c.drawn.size()));

@@ -543,3 +543,65 @@ TEST_F(Flow, LostPeerEndsOnlyTheVersusBattleOfItsConnection) {
         CloseConnection(client);
     }
 }
+
+// The peer leaves while this side's victory or defeat prompt keeps coming back (neither Z nor X
+// held): the run-away picture follows in the same frame and counts a win of its own, on top of
+// a victory already counted.
+TEST_F(Flow, LostPeerDuringARepeatingPrompt) {
+    struct Case {
+        const char* what;
+        int32_t playerHp, opponentHp;
+        int32_t winsAfter;
+    };
+    int port = 44000 + static_cast<int>(::getpid() % 2000);
+    for (const bool victory : {true, false}) {
+        const Case c = victory ? Case{"victory prompt", 50, 0, 5} : Case{"defeat prompt", 0, 50, 4};
+        auto [client, server] = LoopbackPair(port++);
+        if (client == -1 || server == -1) GTEST_SKIP() << "no loopback connection";
+        std::filesystem::remove("save.bin");
+        ResetGameGlobals();
+        IsStoryMode = 0;
+        FlowState = FlowInBattle;
+        PlayerHp = c.playerHp;
+        OpponentHp = c.opponentHp;
+        VersusWins = 3;
+        ClientNetHandle = client;
+        NetHandle = client;
+        // Neither key at any prompt read; every key wait answered.
+        kittest::SetInputScript([](const kittest::InputQuery& q) {
+            return q.inKeyWait && (q.now % 2) ? InputSpace : 0;
+        });
+        // The prompt repeats while the connection lives.
+        for (int frame = 0; frame < 3; ++frame) EndBattleFrame();
+        EXPECT_EQ(FlowState, FlowInBattle) << c.what;
+        CloseConnection(server);
+        kittest::ClearTrace();
+        for (int i = 0; i < 3000 && FlowState == FlowInBattle; ++i) {
+            EndBattleFrame();
+            if (FlowState == FlowInBattle) {
+                kittest::ClearTrace();
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+        }
+        ASSERT_EQ(FlowState, FlowNetworkFailed) << c.what;
+        const std::string clear = "DrawImageFile 180 200 pkfile\\clear.bmp 1";
+        const std::string defeat = "DrawImageFile 180 200 pkfile\\gameover.bmp 1";
+        const std::string prompt = "DrawImageFile 180 300 pkfile\\tudukeru.jpg 1";
+        std::vector<std::string> expected;
+        if (victory) expected = {clear, "WaitAnyInput", prompt};
+        for (const std::string& s :
+             {"CloseConnection " + std::to_string(client),
+              std::string("DrawImageFile 0 0 pkfile\\nigeta.jpg 0"), std::string("WaitAnyInput")}) {
+            expected.push_back(s);
+        }
+        if (!victory) {
+            for (const std::string& s : {defeat, std::string("WaitAnyInput"), prompt}) {
+                expected.push_back(s);
+            }
+        }
+        EXPECT_EQ(Calls({"CloseConnection", "DrawImageFile", "WaitAnyInput"}), expected) << c.what;
+        EXPECT_EQ(VersusWins, c.winsAfter) << c.what;
+        EXPECT_EQ(SaveBytes(), LittleEndian({c.winsAfter, 0, 0, 0, 0})) << c.what;
+        CloseConnection(client);
+    }
+}

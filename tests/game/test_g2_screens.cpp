@@ -211,6 +211,13 @@ TEST_F(Screens, ModeSelectHeldKeysChooseTheMode) {
         {0, {0, 0, InputZ | InputDown}, 0, 2},          // Z pass acts on nothing
     };
     for (const Case& c : cases) {
+        // Versus mode runs the connect screen, whose reads close the window once the script
+        // runs out: every case starts with a fresh kit.
+        kittest::Reset();
+        kittest::UseTestBackend();
+        ASSERT_EQ(InitializeLibrary(), 0);
+        ResetGameGlobals();
+        SetStartupHandles();
         kittest::ClearTrace();
         ScriptPolls(c.polls);
         IsStoryMode = c.modeBefore;

@@ -1,6 +1,9 @@
-// The whole game from start-up, headless: a save at the normal finale plays the finale's pages,
-// its closing words and the normal ending, then the route end saves stage 10 and ClearLevel 1.
+// The whole game from start-up, headless, in the test backend and in the replay tool: a save at
+// the normal finale plays the finale's pages, its closing words and the normal ending, then the
+// route end saves stage 10 and ClearLevel 1.
 #include <cstdint>
+#include <cstdlib>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -90,6 +93,98 @@ TEST_F(EndToEnd, SavedFinalePlaysTheFinaleItsClosingWordsAndTheNormalEnding) {
     EXPECT_EQ(support::ReadFileBytes("save.bin"), LittleEndian({2, 10, 1, 5, 300}));
     EXPECT_EQ(StoryStage, 10);
     EXPECT_EQ(ClearLevel, ClearNormalEnding);
+}
+
+// The key waits of a scene's pages: one per page shown, and one per PageWaitKey step.
+size_t SceneKeyWaits(int32_t stage) {
+    static const std::vector<StoryPage> none;
+    const std::vector<StoryPage>* found = StoryScript(stage);
+    const std::vector<StoryPage>& pages = found != nullptr ? *found : none;
+    size_t waits = 0;
+    for (int32_t c = 0; c < 20;) {
+        const StoryPage* page = nullptr;
+        for (const StoryPage& p : pages) {
+            if (p.PageNumber == c) page = &p;
+        }
+        waits += 1;
+        if (page == nullptr) {
+            c += 1;
+            continue;
+        }
+        for (const StoryStep& step : page->Steps)
+            waits += std::holds_alternative<PageWaitKey>(step);
+        c += 1 + page->Skip;
+    }
+    return waits;
+}
+
+std::string Hex(const std::string& bytes) {
+    static const char* digits = "0123456789abcdef";
+    std::string hex;
+    for (unsigned char c : bytes) {
+        hex.push_back(digits[c >> 4]);
+        hex.push_back(digits[c & 15]);
+    }
+    return hex;
+}
+
+// The replay tool's trace without the times: "op arg arg ..." a line.
+std::vector<std::string> ReadTraceCalls(const std::string& path) {
+    std::vector<std::string> calls;
+    std::ifstream in(path);
+    for (std::string line; std::getline(in, line);) {
+        size_t blank = line.find(' ');
+        calls.push_back(blank == std::string::npos ? line : line.substr(blank + 1));
+    }
+    return calls;
+}
+
+size_t FindPrefix(const std::vector<std::string>& calls, const std::string& prefix, size_t from) {
+    for (size_t i = from; i < calls.size(); ++i) {
+        if (calls[i].rfind(prefix, 0) == 0) return i;
+    }
+    return calls.size();
+}
+
+size_t CountPrefix(const std::vector<std::string>& calls, const std::string& prefix, size_t from,
+                   size_t to) {
+    size_t n = 0;
+    for (size_t i = from; i < to && i < calls.size(); ++i) n += calls[i].rfind(prefix, 0) == 0;
+    return n;
+}
+
+TEST(ReplayTool, SavedFinalePlaysTheFinaleThenTheEndingAndSavesTheClear) {
+    ASSERT_FALSE(support::EnterScratchDir().empty());
+    const size_t pageWaits = SceneKeyWaits(StageNormalFinale);
+    // The title, story mode through the fade, the finale's pages, the closing words, the end
+    // picture and the hint picture; the title that follows finds no key and the run ends.
+    const std::string script =
+        "watch save.bin\n"
+        "save 2 11 0 5 300\n"
+        "press any\n"
+        "hold Up+Z 30\n"
+        "press any " +
+        std::to_string(pageWaits + 3) + "\n";
+    ASSERT_TRUE(support::WriteFileBytes("script.txt", script));
+    const std::string command = std::string(PONTARA_REPLAY) +
+                                " --dir game --save-out final.bin script.txt > out.txt 2> err.txt";
+    ASSERT_EQ(std::system(command.c_str()), 0) << support::ReadFileBytes("err.txt");
+    EXPECT_NE(support::ReadFileBytes("out.txt").find("GameMain returned 0"), std::string::npos);
+
+    const std::vector<std::string> calls = ReadTraceCalls("game/trace.txt");
+    const size_t music = FindPrefix(calls, "StartMusicFile pkfile\\kaiwaa.mp3 3", 0);
+    const size_t lesson = FindPrefix(calls, "DrawImageFile 0 0 pkfile\\white.jpg 0", music);
+    const size_t green = FindPrefix(calls, "SetColorKey 0 255 0", lesson);
+    const size_t end = FindPrefix(calls, "DrawImageFile 0 0 pkfile\\end.jpg 0", green);
+    const size_t hint = FindPrefix(calls, "DrawImageFile 0 0 pkfile\\ura.jpg 0", end);
+    const size_t saved =
+        FindPrefix(calls, "FileWritten save.bin " + Hex(LittleEndian({2, 10, 1, 5, 300})), hint);
+    ASSERT_LT(saved, calls.size());
+    // Every page waited for its key; the clear is the only save, and the run ended at the title.
+    EXPECT_EQ(CountPrefix(calls, "WaitAnyInput", music, lesson), pageWaits);
+    EXPECT_EQ(CountPrefix(calls, "FileWritten", 0, calls.size()), 1u);
+    EXPECT_LT(FindPrefix(calls, "LoadImageToGraph pkfile\\opening.jpg 0", saved), calls.size());
+    EXPECT_EQ(support::ReadFileBytes("final.bin"), LittleEndian({2, 10, 1, 5, 300}));
 }
 
 }  // namespace

@@ -70,6 +70,39 @@ INSTANTIATE_TEST_SUITE_P(
         LessonCase{13, false, {}}, LessonCase{50, false, {}}, LessonCase{-2, false, {}},
         LessonCase{-7, false, {}}, LessonCase{105, false, {}}));
 
+// Each lesson is about the opponent of its stage's battle (at stage -1 the hidden boss), who is
+// named in it by the cast's surname or nickname.
+struct NamedCase {
+    int32_t stage;
+    int32_t character;
+};
+void PrintTo(const NamedCase& c, std::ostream* os) {
+    *os << "stage " << c.stage;
+}
+
+class LessonNames : public ::testing::TestWithParam<NamedCase> {};
+
+TEST_P(LessonNames, NameTheStagesOpponentAsTheCastDoes) {
+    const NamedCase& c = GetParam();
+    const std::vector<StoryLine>* lines = LessonLines(c.stage);
+    ASSERT_NE(lines, nullptr);
+    std::string text;
+    for (const StoryLine& line : *lines) text += line.text;
+    const CastMember* named = FindCastMember(c.character);
+    ASSERT_NE(named, nullptr);
+    std::string fullName = named->fullName;
+    std::string surname = fullName.substr(fullName.find("・") + std::strlen("・"));
+    EXPECT_TRUE(text.find(surname) != std::string::npos ||
+                text.find(named->nickname) != std::string::npos)
+        << text;
+}
+
+INSTANTIATE_TEST_SUITE_P(Stages, LessonNames,
+                         ::testing::Values(NamedCase{0, 6}, NamedCase{1, 7}, NamedCase{2, 8},
+                                           NamedCase{3, 1}, NamedCase{4, 5}, NamedCase{5, 2},
+                                           NamedCase{6, 9}, NamedCase{7, 0}, NamedCase{8, 11},
+                                           NamedCase{9, 10}, NamedCase{10, 3}, NamedCase{-1, 12}));
+
 // Every lesson line with the stage it belongs to.
 std::vector<std::pair<int32_t, const char*>> AllLessonLines() {
     std::vector<std::pair<int32_t, const char*>> out;

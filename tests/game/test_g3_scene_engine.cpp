@@ -367,6 +367,82 @@ INSTANTIATE_TEST_SUITE_P(Modes, ShowsNothing,
                                            SilentCase{"ChallengeOtherWorld", 1, 1, 105}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The opponent's stats come first at every call, whether the scene then plays or not.
+struct StatsCase {
+    const char* name;
+    int32_t storyMode;
+    int32_t challenge;
+    int32_t stage;
+    int32_t opponent;
+    bool plays;
+};
+void PrintTo(const StatsCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+struct OpponentValues {
+    int32_t maxHp, startGauge, power, threshold, timer;
+    bool operator==(const OpponentValues&) const = default;
+};
+void PrintTo(const OpponentValues& v, std::ostream* os) {
+    *os << v.maxHp << "/" << v.startGauge << "/" << v.power << "/" << v.threshold << "/" << v.timer;
+}
+OpponentValues CurrentOpponentValues() {
+    return {OpponentMaxHp, OpponentStartGauge, CpuAttackPower, CpuAttackThreshold, CpuAttackTimer};
+}
+void SetOpponentValues(const OpponentValues& v) {
+    OpponentMaxHp = v.maxHp;
+    OpponentStartGauge = v.startGauge;
+    CpuAttackPower = v.power;
+    CpuAttackThreshold = v.threshold;
+    CpuAttackTimer = v.timer;
+}
+
+class OpponentStatsFirst : public SceneEngine, public ::testing::WithParamInterface<StatsCase> {};
+
+TEST_P(OpponentStatsFirst, AreInForceBeforeTheFirstPageAndAfterTheCall) {
+    const StatsCase& c = GetParam();
+    IsStoryMode = c.storyMode;
+    ChallengeMode = c.challenge;
+    StoryStage = c.stage;
+    OpponentCharacter = c.opponent;
+    const OpponentValues stale = {-11, -22, -33, -44, -55};
+    SetOpponentValues(stale);
+    ApplyOpponentStats();
+    const OpponentValues applied = CurrentOpponentValues();
+    ASSERT_NE(applied, stale);
+    SetOpponentValues(stale);
+
+    auto atFirstWait = std::make_shared<std::vector<OpponentValues>>();
+    auto lastWait = std::make_shared<uint64_t>(~uint64_t{0});
+    kittest::SetInputScript([atFirstWait, lastWait](const kittest::InputQuery& q) {
+        if (q.inKeyWait && atFirstWait->empty()) atFirstWait->push_back(CurrentOpponentValues());
+        if (q.keyWaits != *lastWait) {
+            *lastWait = q.keyWaits;
+            return 0;
+        }
+        return InputZ;
+    });
+    auto script = TwoPagesAt(c.stage);
+    Play(c.stage, &script);
+    EXPECT_EQ(CurrentOpponentValues(), applied);
+    if (c.plays) {
+        ASSERT_EQ(atFirstWait->size(), 1u);
+        EXPECT_EQ((*atFirstWait)[0], applied);
+    } else {
+        EXPECT_TRUE(atFirstWait->empty());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, OpponentStatsFirst,
+                         ::testing::Values(StatsCase{"StoryStage4", 1, 0, 4, 5, true},
+                                           StatsCase{"StoryStage105", 1, 0, 105, 4, true},
+                                           StatsCase{"ChallengeHiddenBoss", 1, 1, -1, 12, true},
+                                           StatsCase{"VersusStage0", 0, 0, 0, 9, false},
+                                           StatsCase{"VersusStage105", 0, 0, 105, 2, false},
+                                           StatsCase{"ChallengeStage3", 1, 1, 3, 12, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // What follows the last page's key wait, by stage.
 struct HandOverCase {
     const char* name;
@@ -509,6 +585,39 @@ TEST_F(SceneEngine, CutInLoadsIntoTheCutInPictureAndSlidesAlone) {
     EXPECT_GT(load, g3::Find(calls, Text(10, "決め")));
     EXPECT_NE(CutInPicture, 12345);  // replaced by the handle of the loaded picture
     EXPECT_EQ(CutInOnly, 0);
+    // The slide draws the cut-in alone, with no battle screen beneath it: 49 frames down to
+    // y 480; then the pass closes and the lesson follows.
+    std::vector<std::string> expected;
+    for (int y = 0; y <= 480; y += 10) {
+        for (const std::string& c :
+             {"BlitGraph 0 " + std::to_string(y) + " " + std::to_string(CutInPicture) + " 0",
+              std::string("ShowBackScreen"), std::string("WipeDrawTarget"),
+              std::string("WaitMilliseconds 16")}) {
+            expected.push_back(c);
+        }
+    }
+    expected = Join({expected, CloseOfPass, {Picture(0, 0, "white.jpg", 0)}});
+    ASSERT_GE(calls.size(), load + 1 + expected.size());
+    EXPECT_EQ(
+        std::vector<std::string>(calls.begin() + static_cast<long>(load) + 1,
+                                 calls.begin() + static_cast<long>(load + 1 + expected.size())),
+        expected);
+}
+
+TEST_F(SceneEngine, CutInOnlyIsSetForTheWholeSlideAndOnlyThen) {
+    // Seen from every present: 1 during the slide's 49 frames, 0 for the page's own present.
+    auto seen = std::make_shared<std::vector<int32_t>>();
+    kittest::SetTraceSink([seen](const kittest::TraceEvent& e) {
+        if (e.op == "ShowBackScreen") seen->push_back(CutInOnly);
+    });
+    std::vector<StoryStageScript> script = {
+        {2, {{0, {PageText{{{10, "決め"}}}, PageCutIn{"pkfile\\bolkakime.jpg"}}, SkipToEnd}}}};
+    Play(2, &script);
+    kittest::SetTraceSink({});
+    std::vector<int32_t> expected(49, 1);
+    expected.push_back(0);  // the page's closing present
+    expected.push_back(0);  // the lesson screen
+    EXPECT_EQ(*seen, expected);
 }
 
 TEST_F(SceneEngine, FinishingPoseSequencePlaysItsSixFrames) {

@@ -91,8 +91,8 @@ std::vector<std::string> FrameCalls(size_t from) {
             if (it != handles.end()) out.push_back("BlitGraph " + it->second);
         } else if (e.op == "PlaySoundHandle") {
             auto it = sounds.find(e.args.at(0));
-            out.push_back("PlaySoundHandle " + (it != sounds.end() ? it->second : e.args[0]) +
-                          " " + e.args.at(1) + " " + e.args.at(2));
+            out.push_back("PlaySoundHandle " + (it != sounds.end() ? it->second : e.args[0]) + " " +
+                          e.args.at(1) + " " + e.args.at(2));
         } else if (e.op == "PickRandomNumber") {
             // The CPU's attack draws (4 and 25) come only when its clock runs over.
             if (e.args.at(0) == "1000" || e.args.at(0) == "3") out.push_back(Line(e));
@@ -258,8 +258,8 @@ TEST_F(GameLoop, ARouteEndRunsTheSetUpOnceAndNoFrame) {
         ASSERT_EQ(GameMain(nullptr, nullptr, nullptr, 0), 0);
         const std::string after = LittleEndian({2, c.stageAfter, c.clearAfter, 5, 600});
         ASSERT_EQ(visits->size(), 2u);
-        EXPECT_EQ((*visits)[1], after + "@" + std::to_string(c.stageAfter) + "," +
-                                    std::to_string(c.clearAfter));
+        EXPECT_EQ((*visits)[1],
+                  after + "@" + std::to_string(c.stageAfter) + "," + std::to_string(c.clearAfter));
         EXPECT_EQ(CountLines("LoadSoundFile pkfile\\kako.wav 3 -1"), 1u);
         EXPECT_EQ(CountLines("TakeDroppedConnection"), 0u);
         EXPECT_EQ(CountLines("LoadImageToGraph pkfile\\opening.jpg 0"), 2u);
@@ -327,6 +327,66 @@ TEST_F(GameLoop, TheLastTwoStagesLeaveTheSelectToTheirScene) {
         EXPECT_EQ(CountLines("DrawImageFile 0 0 pkfile\\" + cover + " 0"), 1u);
         EXPECT_EQ(PlayerCharacter, 0);
     }
+}
+
+// ---- The main road played, not poked ----
+
+// A new player: the title, story mode, stage 0's scene, then a battle won by play. Every random
+// draw is 0, so every piece is three red blocks and the CPU's clock gains nothing; each piece
+// lands in its column and clears at once (one pass: no records), Down held while the gauge can
+// pay for it.
+// The victory saves stage 1, whose scene and battle follow against that stage's opponent; there
+// A is held, the discarded rows take the player to 0, the defeat saves and the title comes again.
+TEST_F(GameLoop, AStoryBattleWonByPlayThenALossBackToTheTitle) {
+    kittest::QueueRandomResults(std::vector<int>(40000, 0));
+    struct Seen {
+        int32_t stage, player, opponent;
+        std::string save;
+    };
+    struct Run {
+        size_t scanned = 0;
+        int battles = 0;  // battles started so far (StartBattle loads the block sound)
+        std::vector<Seen> seen;
+        int titles = 0;  // mode selects reached
+    };
+    auto run = std::make_shared<Run>();
+    kittest::SetInputScript([run](const kittest::InputQuery& q) {
+        const auto& trace = kittest::Trace();
+        for (; run->scanned < trace.size(); ++run->scanned) {
+            run->battles += Line(trace[run->scanned]) == "LoadSoundFile pkfile\\kako.wav 3 -1";
+        }
+        if (q.inKeyWait) return AnswerKeyWait(q);
+        if (FlowState == FlowNextBattle) {
+            if (++run->titles > 1) kittest::CloseWindow();
+            return InputZ;
+        }
+        if (FlowState != FlowInBattle || run->battles == 0 || run->battles > 2) return 0;
+        if (static_cast<size_t>(run->battles) == run->seen.size() + 1) {
+            run->seen.push_back({StoryStage, PlayerCharacter, OpponentCharacter,
+                                 support::ReadFileBytes("save.bin")});
+        }
+        // Down only while the gauge can pay for the next three reds; the fall clock does the rest.
+        if (run->battles == 1) return PlayerGauge >= 15 ? InputDown : 0;
+        return InputA;
+    });
+    kittest::LimitRun(3'600'000, 50'000'000);
+    ASSERT_EQ(GameMain(nullptr, nullptr, nullptr, 0), 0);
+
+    ASSERT_EQ(run->seen.size(), 2u);
+    EXPECT_EQ(run->seen[0].stage, 0);
+    EXPECT_EQ(run->seen[0].player, 4);
+    EXPECT_EQ(run->seen[0].opponent, 6);
+    EXPECT_EQ(run->seen[0].save, "");
+    EXPECT_EQ(run->seen[1].stage, 1);
+    EXPECT_EQ(run->seen[1].player, 4);
+    EXPECT_EQ(run->seen[1].opponent, 7);
+    EXPECT_EQ(run->seen[1].save, LittleEndian({0, 1, 0, 0, 0}));
+    EXPECT_EQ(run->titles, 2);  // the mode select after the first title and after the defeat
+    EXPECT_EQ(CountLines("DrawImageFile 180 200 pkfile\\clear.bmp 1"), 1u);
+    EXPECT_EQ(CountLines("DrawImageFile 180 200 pkfile\\gameover.bmp 1"), 1u);
+    EXPECT_EQ(CountLines("LoadImageToGraph pkfile\\opening.jpg 0"), 2u);
+    EXPECT_EQ(PlayerHp, 0);
+    EXPECT_EQ(support::ReadFileBytes("save.bin"), LittleEndian({0, 1, 0, 0, 0}));
 }
 
 }  // namespace

@@ -42,6 +42,11 @@ TEST(ReplayScript, ReadsEveryCommand) {
          "192\n168\n0\n1\n12b3\ne",
          {}},
         {"random 0 4 1000\nrandom 7\n", {}, "", {0, 4, 1000, 7}},
+        {"random 2*3 0*1 9\n", {}, "", {2, 2, 2, 0, 9}},
+        {"press Z 3\npress any 2\n",
+         {{InputZ, 0}, {InputZ, 0}, {InputZ, 0}, {0, 0}, {0, 0}},
+         "",
+         {}},
         {"press Space+A+S+D+Q+W+C+Up+Right\n",
          {{InputSpace | InputA | InputS | InputD | InputQ | InputW | InputC | InputUp | InputRight,
            0}},
@@ -78,6 +83,9 @@ TEST(ReplayScript, ReadsEveryCommand) {
     EXPECT_TRUE(s.shots[1].last);
     EXPECT_EQ(s.maxMs, 5000u);
     EXPECT_EQ(s.maxCalls, 99u);
+    EXPECT_TRUE(s.watched.empty());
+    ASSERT_TRUE(kittest::ParseReplayScript("watch save.bin\nwatch other.dat\n", s, error));
+    EXPECT_EQ(s.watched, (std::vector<std::string>{"save.bin", "other.dat"}));
 }
 
 TEST(ReplayScript, RefusesMalformedLinesWithTheirNumber) {
@@ -95,6 +103,16 @@ TEST(ReplayScript, RefusesMalformedLinesWithTheirNumber) {
                              {"numbers 1 x\n", 1},
                              {"type 12 Tab\n", 1},
                              {"random -1\n", 1},
+                             {"random 1*0\n", 1},
+                             {"random *3\n", 1},
+                             {"random 1*\n", 1},
+                             {"random 1*2*3\n", 1},
+                             {"random 0*10000001\n", 1},
+                             {"random 0*9999999\nrandom 0*2\n", 2},
+                             {"press Z 0\n", 1},
+                             {"press Z 2 3\n", 1},
+                             {"watch\n", 1},
+                             {"watch a b\n", 1},
                              {"port 70000\n", 1},
                              {"save 1 2 3 4\n", 1},
                              {"save 1 2 3 4 2147483648\n", 1},
@@ -172,6 +190,8 @@ TEST(Replay, RunsTheFixtureFromItsScriptAndWritesEverything) {
     std::string root = support::EnterScratchDir();
     const char* text =
         "save 41 0 0 0 0\n"
+        "watch save.bin\n"
+        "watch never.bin\n"
         "random 3 0 9\n"
         "hold Z 2\n"
         "hold X 1\n"
@@ -188,8 +208,10 @@ TEST(Replay, RunsTheFixtureFromItsScriptAndWritesEverything) {
     options.assetDir = PONTARA_ASSET_DIR;
     options.tracePath = "trace.txt";
     int result = 0;
-    ASSERT_TRUE(kittest::RunReplay(script, options, FixtureGame, result, error)) << error;
+    kittest::ReplayStats stats;
+    ASSERT_TRUE(kittest::RunReplay(script, options, FixtureGame, result, error, &stats)) << error;
     EXPECT_EQ(result, 7);
+    EXPECT_EQ(stats.frames, 6u);
     EXPECT_EQ(std::filesystem::current_path(), std::filesystem::path(root));
     EXPECT_TRUE(std::filesystem::is_symlink("run/pkfile"));
 
@@ -207,18 +229,29 @@ TEST(Replay, RunsTheFixtureFromItsScriptAndWritesEverything) {
     EXPECT_EQ(fields[0], 42) << "the seeded save was read and written back";
     EXPECT_EQ(fields[1], 6) << "frames until the input ended and closed the window";
 
+    // The seeded save is no write; the game's one write shows once, with its bytes, at the look
+    // before the kit's end, and a file never written never shows.
     std::ifstream trace("trace.txt");
     std::string line;
     std::vector<std::string> ops;
+    std::vector<std::string> written;
     while (std::getline(trace, line)) {
         std::istringstream words(line);
-        std::string time, op;
+        std::string time, op, name, hex;
         words >> time >> op;
         ops.push_back(op);
+        if (op == "FileWritten" || op == "FileRemoved") {
+            words >> name >> hex;
+            written.push_back(name + " " + hex);
+        }
     }
     ASSERT_FALSE(ops.empty());
     EXPECT_EQ(ops.front(), "InitializeLibrary");
     EXPECT_EQ(ops.back(), "ShutdownLibrary");
+    EXPECT_EQ(ops[ops.size() - 2], "FileWritten");
+    EXPECT_EQ(written,
+              (std::vector<std::string>{"save.bin 2a00000006000000000000000000000000000000"}));
+    EXPECT_EQ(stats.calls, ops.size() - written.size());
     EXPECT_EQ(std::count(ops.begin(), ops.end(), "ShowBackScreen"), 6);
     EXPECT_EQ(std::count(ops.begin(), ops.end(), "WaitAnyInput"), 1);
 }

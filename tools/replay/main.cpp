@@ -80,9 +80,15 @@ int main(int argc, char** argv) {
                 .string();
     }
     int result = 0;
+    kittest::ReplayStats stats;
     bool ok = kittest::RunReplay(
-        script, options, [] { return GameMain(nullptr, nullptr, nullptr, 0); }, result, error);
+        script, options, [] { return GameMain(nullptr, nullptr, nullptr, 0); }, result, error,
+        &stats);
     std::printf("GameMain returned %d\n", result);
+    std::printf("virtual %llu ms, %llu frames, %llu kit calls\n",
+                static_cast<unsigned long long>(stats.virtualMs),
+                static_cast<unsigned long long>(stats.frames),
+                static_cast<unsigned long long>(stats.calls));
     if (!saveOut.empty()) {
         std::error_code ec;
         fs::path save =
