@@ -7,6 +7,7 @@
 
 #include "kit/internal.h"
 #include "kit/kit.h"
+#include "kit/video.h"
 
 namespace kit {
 namespace {
@@ -41,6 +42,7 @@ bool IsErase(int scancode) {
 
 int Finish(int result) {
     Trace("ReadTypedNumberResult", {std::to_string(result)});
+    if (VideoState* v = S().video.get()) v->typedAhead = true;
     return result;
 }
 
@@ -57,9 +59,11 @@ int ReadTypedNumber(int x, int y, int maxValue, int minValue, int cancelAllowed)
     const int high = std::max(maxValue, minValue);
     kit::State& s = kit::S();
     if (!s.initialised || s.windowClosed) return kit::Finish(low);
-    // Keys pressed before the entry opened (the menus' keys) are not part of the number. The
-    // test backend's typed keys are scripted for this entry, so they stay.
-    if (!s.testBackend) {
+    // Keys pressed before the entry opened (the menus' keys) are not part of the number, but
+    // keys typed ahead while the previous field was being confirmed are: the fields follow one
+    // another with nothing shown between them. The test backend's typed keys are scripted for
+    // the entries, so they stay.
+    if (!s.testBackend && !kit::Video().typedAhead) {
         kit::Pump();
         while (kit::TakeKeyPress() >= 0) {
         }

@@ -17,15 +17,18 @@ namespace {
 
 constexpr int kMaxSide = 16384;  // larger pictures are refused rather than allocated
 
-// Names the file a game path stands for: the resolved file with its size and time, so a file
-// rewritten on disk is decoded again; archive members by their folded name.
-std::string CacheKey(const char* gamePath, uint16_t key) {
+// Names the file a game path stands for under a colour key: the resolved file, or the archive
+// member by its folded name. `stamp` gets the file's size and time, so that a file rewritten on
+// disk is decoded again (and replaces its old copy in the cache).
+std::string CacheKey(const char* gamePath, uint16_t key, std::string& stamp) {
     std::string path = ResolveFolderPath(gamePath);
     std::string id;
     struct stat st {};
+    stamp.clear();
     if (!path.empty() && stat(path.c_str(), &st) == 0) {
-        id = path + "|" + std::to_string(st.st_size) + "|" + std::to_string(st.st_mtim.tv_sec) +
-             "." + std::to_string(st.st_mtim.tv_nsec);
+        id = path;
+        stamp = std::to_string(st.st_size) + "|" + std::to_string(st.st_mtim.tv_sec) + "." +
+                std::to_string(st.st_mtim.tv_nsec);
     } else {
         id = "archive|";
         for (const char* c = gamePath; *c; ++c) {
@@ -87,10 +90,16 @@ std::shared_ptr<const Picture> LoadPicture(const char* gamePath) {
     if (!gamePath || !S().initialised) return nullptr;
     VideoState& v = Video();
     uint16_t key = Rgb565(v.keyR, v.keyG, v.keyB);
-    std::string id = CacheKey(gamePath, key);
-    if (auto it = v.pictureCache.find(id); it != v.pictureCache.end()) return it->second;
+    std::string stamp;
+    std::string id = CacheKey(gamePath, key, stamp);
+    auto it = v.pictureCache.find(id);
+    if (it != v.pictureCache.end() && it->second.stamp == stamp) return it->second.picture;
     auto picture = Decode(gamePath, key);
-    if (picture) v.pictureCache[id] = picture;
+    if (picture) {
+        v.pictureCache[id] = CachedPicture{stamp, picture};
+    } else if (it != v.pictureCache.end()) {
+        v.pictureCache.erase(it);  // the file is gone or broken now
+    }
     return picture;
 }
 

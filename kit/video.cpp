@@ -246,6 +246,7 @@ void PaceToNextTick() {
 // The back screen becomes the window's picture.
 void ShowFront(bool paced) {
     VideoState& v = Video();
+    v.typedAhead = false;
     if (S().testBackend) {
         KeepFrame(v.backPixels.data(), v.backPixels.size());
         TestState& t = Test();

@@ -64,6 +64,13 @@ struct Picture {
     uint16_t key = 0;
 };
 
+// A decoded picture shared by every load of its file under its colour key, with the size and
+// time the file had when it was decoded.
+struct CachedPicture {
+    std::string stamp;
+    std::shared_ptr<const Picture> picture;
+};
+
 // What a picture handle draws: a whole picture or a piece of one.
 struct Graph {
     std::shared_ptr<const Picture> picture;
@@ -127,7 +134,7 @@ struct VideoState {
     uint8_t keyR = 0, keyG = 0, keyB = 0;
     std::unordered_map<int, Graph> graphs;
     int nextGraph = 1;
-    std::map<std::string, std::shared_ptr<const Picture>> pictureCache;
+    std::map<std::string, CachedPicture> pictureCache;  // by file and colour key
 
     TextState text;
 
@@ -138,7 +145,10 @@ struct VideoState {
     int16_t padAxes[SDL_CONTROLLER_AXIS_MAX] = {};
     uint32_t mouseButtons = 0;
     std::deque<int> keyPresses;  // scancodes for the number entry
-    uint64_t pressCount = 0;     // presses of any key, pad button or mouse button
+    // The last number entry ended with nothing shown since: the presses still queued were typed
+    // ahead for the next field, not left over from the menus.
+    bool typedAhead = false;
+    uint64_t pressCount = 0;  // presses of any key, pad button or mouse button
 
     // The benchmark's offscreen target for the real present path
     SurfacePtr benchTarget;

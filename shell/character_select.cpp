@@ -148,7 +148,7 @@ void RunCharacterSelect() {
     for (int i = 0; i < kPageCount; ++i)
         book.pictures[i] = LoadImageToGraph(kSelectPages[i].file, 0);
     book.pageTurn = LoadImageToGraph("pkfile\\mekuri.jpg", 0);
-    LoadImageToGraph("pkfile\\nowloading.jpg", 0);  // the handshake's waiting picture
+    HandshakeWaitingPicture = LoadImageToGraph("pkfile\\nowloading.jpg", 0);
     book.current = -1;
     int mask = GetPadInputMask(InputKeyboardAndPad1);
 

@@ -242,6 +242,45 @@ TEST_F(Draw, StretchedDigitsHaveNoFringeAndStayInTheirSquare) {
     EXPECT_EQ(Px(14, 14), kRed);
 }
 
+struct StretchCase {
+    int x1, y1, x2, y2;
+    bool keyed;
+};
+
+// Every target pixel takes the source pixel under its centre: column
+// floor((2 * (x - x1) + 1) * w / (2 * (x2 - x1))), and the same down; clipped anywhere.
+TEST_F(Draw, StretchedBlitsSampleTheSourceUnderEachPixelCentre) {
+    const int pw = 120, ph = 40;
+    WriteBmp("pat.bmp", pw, ph, Pattern);
+    int h = LoadImageToGraph("pat.bmp", 0);
+    ASSERT_GT(h, 0);
+    const StretchCase cases[] = {
+        {10, 20, 34, 44, true},       {10, 20, 70, 80, true},      {3, 5, 10, 9, false},
+        {0, 0, 350, 130, false},      {-13, -7, 47, 53, true},     {600, 450, 660, 510, true},
+        {-500, 100, 140, 107, false}, {200, 300, 201, 301, false}, {5, 5, 125, 45, true}};
+    for (const StretchCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.x1 << "," << c.y1 << " to " << c.x2 << "," << c.y2
+                                        << " keyed " << c.keyed);
+        Fill(kGreen);
+        BlitGraphStretched(c.x1, c.y1, c.x2, c.y2, h, c.keyed);
+        const long long dw = c.x2 - c.x1, dh = c.y2 - c.y1;
+        int wrong = 0;
+        for (int y = 0; y < H; ++y) {
+            for (int x = 0; x < W; ++x) {
+                uint16_t want = kGreen;
+                if (x >= c.x1 && x < c.x2 && y >= c.y1 && y < c.y2) {
+                    auto u = static_cast<int>((2LL * (x - c.x1) + 1) * pw / (2 * dw));
+                    auto v = static_cast<int>((2LL * (y - c.y1) + 1) * ph / (2 * dh));
+                    uint32_t src = Pattern(u, v);
+                    if (!(c.keyed && src == 0)) want = To565(src);
+                }
+                if (Px(x, y) != want) ++wrong;
+            }
+        }
+        EXPECT_EQ(wrong, 0);
+    }
+}
+
 TEST_F(Draw, BlitsHonourTheBlendAndSkipKeyedPixels) {
     WriteBmp("half.bmp", 4, 1, [](int x, int) -> uint32_t { return x < 2 ? 0xFFFFFF : 0; });
     int h = LoadImageToGraph("half.bmp", 0);

@@ -9,6 +9,7 @@
 #include <functional>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "kit/internal.h"
 #include "kit/kit.h"
@@ -256,6 +257,47 @@ TEST_F(Pictures, ARewrittenFileIsDecodedAgain) {
     BlitGraph(10, 0, b, 0);
     EXPECT_EQ(Px(0, 0), 0xF800);
     EXPECT_EQ(Px(10, 0), 0x001F);
+}
+
+// A long session reloads the same pictures all the time, some every frame, and a file may be
+// rewritten meanwhile: the decoded data stays one copy per file and key, and DrawImageFile
+// holds on to nothing.
+TEST_F(Pictures, ReloadingKeepsOneDecodedCopyPerFileAndKey) {
+    struct Round {
+        int loads, draws;
+        bool rewrite;
+    };
+    const Round rounds[] = {{200, 0, false}, {0, 300, false}, {50, 50, true},
+                            {1, 1, true},    {0, 10, true},   {100, 100, false}};
+    WriteBmp("cut.bmp", 16, 16, [](int, int) -> uint32_t { return 0x202020; });
+    const auto& cache = kit::Video().pictureCache;
+    int colour = 0;
+    for (const Round& r : rounds) {
+        SCOPED_TRACE(testing::Message() << r.loads << " loads, " << r.draws << " draws");
+        if (r.rewrite) {
+            ++colour;
+            std::remove("cut.bmp");
+            WriteBmp("cut.bmp", 16 + colour, 16, [colour](int, int) -> uint32_t {
+                return 0x100000u * static_cast<uint32_t>(colour * 8);
+            });
+        }
+        std::vector<int> handles;
+        for (int i = 0; i < r.loads; ++i) handles.push_back(LoadImageToGraph("cut.bmp", 0));
+        for (int i = 0; i < r.draws; ++i) DrawImageFile(0, 0, "cut.bmp", 0);
+        ASSERT_EQ(cache.size(), 1u) << "a rewritten file replaces its old copy";
+        const auto& held = cache.begin()->second.picture;
+        EXPECT_EQ(held->w, 16 + colour) << "the copy is of the file as it is now";
+        for (int h : handles) EXPECT_EQ(kit::Video().graphs.at(h).picture, held);
+    }
+    // Only the handles and the cache hold decoded data: no draw left a reference behind.
+    const auto& held = cache.begin()->second.picture;
+    long handlesOnIt = 0;
+    for (const auto& [h, g] : kit::Video().graphs) handlesOnIt += g.picture == held;
+    EXPECT_EQ(held.use_count(), handlesOnIt + 1);
+    // Another key is one more copy, and reloading under it adds none.
+    SetColorKey(0, 255, 0);
+    for (int i = 0; i < 20; ++i) DrawImageFile(0, 0, "cut.bmp", 1);
+    EXPECT_EQ(cache.size(), 2u);
 }
 
 TEST_F(Pictures, BackslashPathsReachTheFolder) {

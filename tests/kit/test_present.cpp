@@ -1,0 +1,108 @@
+// The present path: RGB565 frames widened to 32 bits for the renderer, as the window and the
+// frame benchmark's offscreen target show them.
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "kit/internal.h"
+#include "kit/kit.h"
+#include "kit/kit_test.h"
+#include "kit/video.h"
+#include "support/support.h"
+
+namespace {
+
+struct WidenCase {
+    uint16_t in;
+    uint32_t out;
+};
+
+TEST(Present, WideningRepeatsEachChannelsTopBits) {
+    const WidenCase cases[] = {
+        {0x0000, 0xFF000000}, {0xFFFF, 0xFFFFFFFF}, {0xF800, 0xFFFF0000}, {0x07E0, 0xFF00FF00},
+        {0x001F, 0xFF0000FF}, {0x8410, 0xFF848284}, {0x0821, 0xFF080408}, {0x7BEF, 0xFF7B7D7B},
+        {0xCB20, 0xFFCE6500}, {0x07FF, 0xFF00FFFF},
+    };
+    // Odd lengths and offsets too, so the vector loop's tail is exercised.
+    for (int n : {1, 7, 10, 33}) {
+        std::vector<uint16_t> in;
+        std::vector<uint32_t> want;
+        for (int i = 0; i < n; ++i) {
+            in.push_back(cases[i % 10].in);
+            want.push_back(cases[i % 10].out);
+        }
+        std::vector<uint32_t> out(static_cast<size_t>(n) + 1, 0x12345678);
+        kit::Rgb565ToXrgb8888(out.data(), in.data(), n);
+        for (int i = 0; i < n; ++i) EXPECT_EQ(out[i], want[i]) << n << " " << i;
+        EXPECT_EQ(out[static_cast<size_t>(n)], 0x12345678u) << "nothing written past the end";
+    }
+}
+
+// Over all 65536 colours: opaque, and narrowing the result again gives the colour back.
+TEST(Present, WideningIsExactForEveryColour) {
+    std::vector<uint16_t> all(65536);
+    for (size_t i = 0; i < all.size(); ++i) all[i] = static_cast<uint16_t>(i);
+    std::vector<uint32_t> wide(all.size());
+    kit::Rgb565ToXrgb8888(wide.data(), all.data(), static_cast<int>(all.size()));
+    int wrong = 0;
+    for (size_t i = 0; i < all.size(); ++i) {
+        uint32_t p = wide[i];
+        if ((p >> 24) != 0xFF || kit::Rgb565((p >> 16) & 255, (p >> 8) & 255, p & 255) != all[i])
+            ++wrong;
+    }
+    EXPECT_EQ(wrong, 0);
+}
+
+class PresentPath : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        support::EnterScratchDir();
+        kittest::Reset();
+        kittest::UseTestBackend();
+        ASSERT_EQ(InitializeLibrary(), 0);
+    }
+    void TearDown() override { kittest::Reset(); }
+    static uint32_t Shown(int x, int y) {
+        SDL_Surface* s = kit::Video().benchTarget.get();
+        return *reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(s->pixels) +
+                                                  static_cast<size_t>(y) * s->pitch + x * 4);
+    }
+};
+
+struct BoxCase {
+    int x1, y1, x2, y2;
+    uint16_t colour;
+};
+
+TEST_F(PresentPath, TheOffscreenTargetShowsTheBackScreenWhichStaysAsItWas) {
+    const BoxCase boxes[] = {{0, 0, 640, 480, 0x001F},
+                             {0, 0, 1, 1, 0xF800},
+                             {639, 479, 640, 480, 0x07E0},
+                             {100, 200, 300, 201, 0xFFFF},
+                             {320, 0, 321, 480, 0x8410}};
+    for (int round = 0; round < 2; ++round) {
+        for (const BoxCase& b : boxes) DrawRectangle(b.x1, b.y1, b.x2, b.y2, b.colour, 1);
+        std::vector<uint16_t> before(kittest::BackScreenPixels(),
+                                     kittest::BackScreenPixels() + 640 * 480);
+        ASSERT_TRUE(kittest::PresentThroughRealPath());
+        int wrong = 0, changed = 0;
+        for (int y = 0; y < 480; ++y) {
+            for (int x = 0; x < 640; ++x) {
+                uint16_t p = before[static_cast<size_t>(y) * 640 + x];
+                uint32_t want = 0;
+                kit::Rgb565ToXrgb8888(&want, &p, 1);
+                if ((Shown(x, y) & 0xFFFFFF) != (want & 0xFFFFFF)) ++wrong;
+                if (kittest::BackScreenPixel(x, y) != p) ++changed;
+            }
+        }
+        EXPECT_EQ(wrong, 0) << "round " << round;
+        EXPECT_EQ(changed, 0) << "round " << round;
+        // The window's own copy of the picture is what was presented.
+        EXPECT_EQ(kit::FrontPixels(), before);
+        WipeDrawTarget();
+    }
+}
+
+}  // namespace
