@@ -16,13 +16,6 @@ int DrawAlpha() {
     return v.blendMode == 1 ? std::clamp(v.blendParam, 0, 255) : 255;
 }
 
-const Graph* FindGraph(int handle) {
-    VideoState* v = S().video.get();
-    if (!v) return nullptr;
-    auto it = v->graphs.find(handle);
-    return it == v->graphs.end() ? nullptr : &it->second;
-}
-
 // The row loops below are worth vectorising even where the build does not ask for it.
 #if defined(__GNUC__) && !defined(__clang__)
 #define KIT_VECTORISE __attribute__((optimize("tree-vectorize")))
@@ -210,10 +203,7 @@ int DrawRectangle(int x1, int y1, int x2, int y2, unsigned int colour, int fille
 // Clears to black whatever blend is in force.
 int WipeDrawTarget() {
     kit::Trace("WipeDrawTarget", {});
-    uint16_t* dst = kit::BackPixels();
-    if (!dst) return -1;
-    std::fill(dst, dst + kit::kScreenW * kit::kScreenH, 0);
-    return 0;
+    return kit::WipeBack() ? 0 : -1;
 }
 
 int BlitGraph(int x, int y, int handle, int transparent) {

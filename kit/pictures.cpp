@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <limits>
 
 #include "kit/files.h"
 #include "kit/internal.h"
@@ -79,12 +80,22 @@ std::shared_ptr<const Picture> Decode(const char* gamePath, uint16_t key) {
 
 int NewHandle(const std::shared_ptr<const Picture>& picture, int x, int y, int w, int h) {
     VideoState& v = Video();
-    int handle = v.nextGraph++;
-    v.graphs[handle] = Graph{picture, x, y, w, h};
-    return handle;
+    if (v.handlePieces.size() >= static_cast<size_t>(std::numeric_limits<int>::max() - 1))
+        return -1;
+    auto [it, added] = v.pieceIndex.try_emplace({picture.get(), x, y, w, h},
+                                                static_cast<uint32_t>(v.pieces.size()));
+    if (added) v.pieces.push_back(Graph{picture, x, y, w, h});
+    v.handlePieces.push_back(it->second);
+    return static_cast<int>(v.handlePieces.size());
 }
 
 }  // namespace
+
+const Graph* FindGraph(int handle) {
+    VideoState* v = S().video.get();
+    if (!v || handle < 1 || static_cast<size_t>(handle) > v->handlePieces.size()) return nullptr;
+    return &v->pieces[v->handlePieces[static_cast<size_t>(handle) - 1]];
+}
 
 std::shared_ptr<const Picture> LoadPicture(const char* gamePath) {
     if (!gamePath || !S().initialised) return nullptr;

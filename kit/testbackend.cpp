@@ -319,7 +319,7 @@ uint64_t FrameCount() {
 void KeepFrames(size_t lastN) {
     kit::TestState& t = kit::Test();
     if (lastN == 0 && t.frontInRing && !t.recent.empty()) {
-        // The window's picture leaves the ring: the video state keeps its own copy from now on.
+        // The window's picture leaves the ring: the video state keeps the last copy of it.
         kit::Video().front = t.recent.back().second;
         t.frontInRing = false;
     }
@@ -365,8 +365,8 @@ uint16_t BackScreenPixel(int x, int y) {
 
 const uint16_t* BackScreenPixels() {
     kit::VideoState* v = kit::S().video.get();
-    if (!v || !v->back) return nullptr;
-    return static_cast<const uint16_t*>(v->back->pixels);
+    if (!v || v->backPixels.empty()) return nullptr;
+    return v->backPixels.data();
 }
 
 }  // namespace kittest

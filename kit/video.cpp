@@ -19,10 +19,34 @@ VideoState& Video() {
     return *S().video;
 }
 
+// The window's own copy of its picture is taken from the back screen only when it is needed: the
+// game wipes the back screen right after nearly every present, and that wipe hands the presented
+// pixels over to the window's copy by swapping the buffers rather than copying them.
+namespace {
+void TakeFrontFromBack(VideoState& v) {
+    if (!v.frontPending) return;
+    v.frontPending = false;
+    v.front = v.backPixels;
+}
+}  // namespace
+
 uint16_t* BackPixels() {
     VideoState* v = S().video.get();
     if (!S().initialised || !v || v->backPixels.empty()) return nullptr;
+    TakeFrontFromBack(*v);
     return v->backPixels.data();
+}
+
+bool WipeBack() {
+    VideoState* v = S().video.get();
+    if (!S().initialised || !v || v->backPixels.empty()) return false;
+    if (v->frontPending) {
+        v->frontPending = false;
+        v->front.swap(v->backPixels);
+        v->backPixels.resize(v->front.size());
+    }
+    std::fill(v->backPixels.begin(), v->backPixels.end(), 0);
+    return true;
 }
 
 // Vectorised, and built a second time for AVX2 where the processor has it.
@@ -42,28 +66,14 @@ inline uint32_t Widen565(uint32_t p) {
            ((b << 3) | (b >> 2));
 }
 
-// Widens a row and keeps a copy of it in the same pass.
-KIT_FAST_ROWS void WidenAndKeep(uint32_t* __restrict dst, uint16_t* __restrict keep,
-                                const uint16_t* __restrict src, int n) {
-    for (int i = 0; i < n; ++i) {
-        keep[i] = src[i];
-        dst[i] = Widen565(src[i]);
-    }
-}
-
-// Widens the whole frame into rows `pitch` bytes apart, copying it into `keep` when given.
-void WidenFrame(uint8_t* dst, int pitch, const uint16_t* src, uint16_t* keep) {
+// Widens the whole frame into rows `pitch` bytes apart.
+void WidenFrame(uint8_t* dst, int pitch, const uint16_t* src) {
     const bool packed = pitch == kScreenW * 4;
     const int rows = packed ? 1 : kScreenH;
     const int n = packed ? kScreenW * kScreenH : kScreenW;
     for (int y = 0; y < rows; ++y) {
-        auto* out = reinterpret_cast<uint32_t*>(dst + static_cast<size_t>(y) * pitch);
-        const size_t at = static_cast<size_t>(y) * kScreenW;
-        if (keep) {
-            WidenAndKeep(out, keep + at, src + at, n);
-        } else {
-            Rgb565ToXrgb8888(out, src + at, n);
-        }
+        Rgb565ToXrgb8888(reinterpret_cast<uint32_t*>(dst + static_cast<size_t>(y) * pitch),
+                         src + static_cast<size_t>(y) * kScreenW, n);
     }
 }
 
@@ -81,16 +91,16 @@ bool Presenter::Open(SDL_Renderer* renderer) {
     return texture_ != nullptr;
 }
 
-void Presenter::Show(const uint16_t* pixels, uint16_t* keep) {
+void Presenter::Show(const uint16_t* pixels) {
     if (!texture_) return;
     void* locked = nullptr;
     int pitch = 0;
     if (SDL_LockTexture(texture_.get(), nullptr, &locked, &pitch) == 0) {
-        WidenFrame(static_cast<uint8_t*>(locked), pitch, pixels, keep);
+        WidenFrame(static_cast<uint8_t*>(locked), pitch, pixels);
         SDL_UnlockTexture(texture_.get());
     } else {
         staging_.resize(static_cast<size_t>(kScreenW) * kScreenH);
-        WidenFrame(reinterpret_cast<uint8_t*>(staging_.data()), kScreenW * 4, pixels, keep);
+        WidenFrame(reinterpret_cast<uint8_t*>(staging_.data()), kScreenW * 4, pixels);
         SDL_UpdateTexture(texture_.get(), nullptr, staging_.data(), kScreenW * 4);
     }
     Repaint();
@@ -128,6 +138,7 @@ const std::vector<uint16_t>& FrontPixels() {
         const TestState& t = Test();
         if (t.frontInRing && !t.recent.empty()) return t.recent.back().second;
     }
+    TakeFrontFromBack(v);
     return v.front;
 }
 
@@ -135,10 +146,8 @@ bool VideoInit() {
     VideoState& v = Video();
     v.backPixels.assign(static_cast<size_t>(kScreenW) * kScreenH, 0);
     v.front = v.backPixels;
+    v.frontPending = false;
     if (S().testBackend) Test().frontInRing = false;
-    v.back.reset(SDL_CreateRGBSurfaceWithFormatFrom(v.backPixels.data(), kScreenW, kScreenH, 16,
-                                                    kScreenW * 2, SDL_PIXELFORMAT_RGB565));
-    if (!v.back) return false;
     if (TTF_Init() != 0) return false;
     IMG_Init(IMG_INIT_JPG);
     if (S().testBackend) return true;
@@ -255,14 +264,15 @@ void ShowFront(bool paced) {
             t.now = k * 1000 / 60;
             CheckRunLimits();
         }
-        if (!t.frontInRing) v.front = v.backPixels;
+        // Nothing shows the window's picture here but the kept frames (the number entry's
+        // overlay is drawn and dropped), so with no frame kept it is not copied at all.
         return;
     }
     if (S().windowClosed) return;
     if (paced) PaceToNextTick();
     if (S().windowClosed) return;
-    v.front.resize(v.backPixels.size());
-    v.presenter.Show(v.backPixels.data(), v.front.data());
+    v.presenter.Show(v.backPixels.data());
+    v.frontPending = true;
 }
 
 }  // namespace
@@ -303,8 +313,9 @@ bool PresentThroughRealPath() {
         v->benchRenderer.reset(SDL_CreateSoftwareRenderer(v->benchTarget.get()));
         if (!v->benchRenderer || !v->benchPresenter.Open(v->benchRenderer.get())) return false;
     }
-    v->front.resize(v->backPixels.size());
-    v->benchPresenter.Show(v->backPixels.data(), v->front.data());
+    v->benchPresenter.Show(v->backPixels.data());
+    v->frontPending = true;
+    if (kit::S().testBackend) kit::Test().frontInRing = false;
     return true;
 }
 

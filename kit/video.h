@@ -11,6 +11,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <unordered_map>
 #include <vector>
 
@@ -42,8 +43,8 @@ class Presenter {
   public:
     bool Open(SDL_Renderer* renderer);
     void Close() { texture_.reset(); }
-    // Uploads the frame and shows it; copies it into `keep` on the way when given.
-    void Show(const uint16_t* pixels, uint16_t* keep = nullptr);
+    // Uploads the frame and shows it.
+    void Show(const uint16_t* pixels);
     // Shows the frame uploaded last again (expose, resize).
     void Repaint();
 
@@ -126,14 +127,18 @@ struct VideoState {
 
     // Back screen and the frame the window shows
     std::vector<uint16_t> backPixels;
-    SurfacePtr back;
     std::vector<uint16_t> front;
+    bool frontPending = false;  // the window shows the back screen as it is; `front` is stale
 
     // Drawing state
     int blendMode = 0, blendParam = 0;
     uint8_t keyR = 0, keyG = 0, keyB = 0;
-    std::unordered_map<int, Graph> graphs;
-    int nextGraph = 1;
+    // Picture handles, numbered from 1 and never reused. The game takes a new handle at every
+    // load, some every frame, and never lets one go: a handle costs only an index into the
+    // distinct pieces drawn, so a long session stays small.
+    std::vector<uint32_t> handlePieces;  // handle h draws pieces[handlePieces[h - 1]]
+    std::vector<Graph> pieces;
+    std::map<std::tuple<const Picture*, int, int, int, int>, uint32_t> pieceIndex;
     std::map<std::string, CachedPicture> pictureCache;  // by file and colour key
 
     TextState text;
@@ -161,6 +166,9 @@ struct VideoState {
 
 // The video state, created on first use (settings may come before InitializeLibrary).
 VideoState& Video();
+
+// What a picture handle draws, or nullptr for a handle that is not a picture (pictures.cpp).
+const Graph* FindGraph(int handle);
 
 // Video set-up and end (video.cpp), called by InitializeLibrary / ShutdownLibrary.
 bool VideoInit();
@@ -201,10 +209,14 @@ void FillRect(int x1, int y1, int x2, int y2, uint16_t colour, int alpha);
 // file under the same key (pictures.cpp); nullptr when it cannot be read or decoded.
 std::shared_ptr<const Picture> LoadPicture(const char* gamePath);
 
-// The picture the window shows now: the last present or CopyBackScreenToWindow.
+// The picture the window shows now: the last present or CopyBackScreenToWindow. In the test
+// backend that is the newest kept frame; with no frames kept it is not tracked.
 const std::vector<uint16_t>& FrontPixels();
 
-// The pixels of the back screen, or nullptr before InitializeLibrary.
+// Clears the back screen to black (false before InitializeLibrary).
+bool WipeBack();
+
+// The pixels of the back screen for drawing, or nullptr before InitializeLibrary.
 uint16_t* BackPixels();
 
 }  // namespace kit

@@ -113,13 +113,17 @@ TEST_F(Pictures, EveryLoadGivesANewHandleAndTheDataIsShared) {
         EXPECT_TRUE(seen.insert(h).second);
     }
     // One decoded copy serves every handle of the file under one key.
-    const auto& graphs = kit::Video().graphs;
-    const kit::Picture* shared = graphs.at(*seen.begin()).picture.get();
-    for (int h : seen) EXPECT_EQ(graphs.at(h).picture.get(), shared);
+    auto pictureOf = [](int h) {
+        const kit::Graph* g = kit::FindGraph(h);
+        return g ? g->picture.get() : nullptr;
+    };
+    const kit::Picture* shared = pictureOf(*seen.begin());
+    ASSERT_NE(shared, nullptr);
+    for (int h : seen) EXPECT_EQ(pictureOf(h), shared);
     EXPECT_EQ(kit::Video().pictureCache.size(), 1u);
     SetColorKey(0, 255, 0);
     int green = LoadImageToGraph("a.bmp", 0);
-    EXPECT_NE(graphs.at(green).picture.get(), shared) << "another key is another picture";
+    EXPECT_NE(pictureOf(green), shared) << "another key is another picture";
     // DrawImageFile takes no handle number.
     DrawImageFile(0, 0, "a.bmp", 0);
     EXPECT_EQ(LoadImageToGraph("a.bmp", 0), green + 1);
@@ -287,13 +291,13 @@ TEST_F(Pictures, ReloadingKeepsOneDecodedCopyPerFileAndKey) {
         ASSERT_EQ(cache.size(), 1u) << "a rewritten file replaces its old copy";
         const auto& held = cache.begin()->second.picture;
         EXPECT_EQ(held->w, 16 + colour) << "the copy is of the file as it is now";
-        for (int h : handles) EXPECT_EQ(kit::Video().graphs.at(h).picture, held);
+        for (int h : handles) EXPECT_EQ(kit::FindGraph(h)->picture, held);
     }
-    // Only the handles and the cache hold decoded data: no draw left a reference behind.
-    const auto& held = cache.begin()->second.picture;
-    long handlesOnIt = 0;
-    for (const auto& [h, g] : kit::Video().graphs) handlesOnIt += g.picture == held;
-    EXPECT_EQ(held.use_count(), handlesOnIt + 1);
+    // Only the cache and the one record of the whole picture, shared by all its handles, hold
+    // decoded data: no draw left a reference behind.
+    EXPECT_EQ(cache.begin()->second.picture.use_count(), 2);
+    // Handles stay cheap however many are taken: one record per distinct piece.
+    EXPECT_EQ(kit::Video().pieces.size(), 1u + colour);
     // Another key is one more copy, and reloading under it adds none.
     SetColorKey(0, 255, 0);
     for (int i = 0; i < 20; ++i) DrawImageFile(0, 0, "cut.bmp", 1);

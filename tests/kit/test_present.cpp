@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -102,6 +103,53 @@ TEST_F(PresentPath, TheOffscreenTargetShowsTheBackScreenWhichStaysAsItWas) {
         // The window's own copy of the picture is what was presented.
         EXPECT_EQ(kit::FrontPixels(), before);
         WipeDrawTarget();
+    }
+}
+
+// What the game does after a present; the window keeps showing the presented picture whatever
+// follows, and the back screen changes only by what is drawn on it.
+enum class After { Wipe, DrawOver, WipeThenDraw, PresentAgain, Nothing };
+
+TEST_F(PresentPath, TheWindowKeepsThePresentedPictureWhateverIsDrawnNext) {
+    const After cases[] = {After::Wipe,         After::DrawOver, After::WipeThenDraw,
+                           After::PresentAgain, After::Nothing,  After::Wipe};
+    uint16_t colour = 0x1234;
+    for (After after : cases) {
+        SCOPED_TRACE(static_cast<int>(after));
+        DrawRectangle(0, 0, 640, 480, colour, 1);
+        DrawRectangle(10, 10, 20, 20, 0xF800, 1);
+        std::vector<uint16_t> presented(kittest::BackScreenPixels(),
+                                        kittest::BackScreenPixels() + 640 * 480);
+        ASSERT_TRUE(kittest::PresentThroughRealPath());
+        std::vector<uint16_t> back = presented;
+        switch (after) {
+            case After::Wipe:
+                WipeDrawTarget();
+                std::fill(back.begin(), back.end(), 0);
+                break;
+            case After::DrawOver:
+                DrawRectangle(0, 0, 5, 5, 0x07E0, 1);
+                for (int y = 0; y < 5; ++y)
+                    std::fill_n(back.begin() + y * 640, 5, static_cast<uint16_t>(0x07E0));
+                break;
+            case After::WipeThenDraw:
+                WipeDrawTarget();
+                DrawRectangle(0, 0, 640, 1, 0x001F, 1);
+                std::fill(back.begin(), back.end(), 0);
+                std::fill_n(back.begin(), 640, static_cast<uint16_t>(0x001F));
+                break;
+            case After::PresentAgain:
+                ASSERT_TRUE(kittest::PresentThroughRealPath());
+                break;
+            case After::Nothing:
+                break;
+        }
+        EXPECT_TRUE(kit::FrontPixels() == presented) << "the window's picture";
+        EXPECT_TRUE(std::equal(back.begin(), back.end(), kittest::BackScreenPixels()))
+            << "the back screen";
+        EXPECT_EQ(Shown(15, 15) & 0xFFFFFF, 0xFF0000u) << "the target still shows the present";
+        WipeDrawTarget();
+        colour = static_cast<uint16_t>(colour + 0x0841);
     }
 }
 
