@@ -40,14 +40,7 @@ class Frame : public g1::BattleTest {
         UpdateBattleClocks();
     }
 
-    // Successive polls get these masks; then nothing is held.
-    static void ScriptPolls(std::vector<int> masks) {
-        auto next = std::make_shared<size_t>(0);
-        kittest::SetInputScript([masks, next](const kittest::InputQuery& q) {
-            if (q.inKeyWait) return 0;
-            return *next < masks.size() ? masks[(*next)++] : 0;
-        });
-    }
+    static void ScriptPolls(std::vector<int> masks) { support::ScriptPollsThenNothing(masks); }
 };
 
 TEST_F(Frame, TheFallStepLandsOnTheFloorOrOnABlock) {

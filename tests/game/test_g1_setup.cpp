@@ -17,20 +17,10 @@ class Setup : public g1::BattleTest {
 };
 
 std::string SaveBytes(int32_t wins, int32_t stage, int32_t clear, int32_t chain, int32_t attack) {
-    std::string bytes;
-    for (int32_t v : {wins, stage, clear, chain, attack}) {
-        for (int b = 0; b < 4; ++b) {
-            bytes += static_cast<char>(static_cast<uint32_t>(v) >> (8 * b) & 0xff);
-        }
-    }
-    return bytes;
+    return support::LittleEndian({wins, stage, clear, chain, attack});
 }
 
-std::vector<std::string> LoadedPictures() {
-    std::vector<std::string> files;
-    for (const auto& e : g1::Calls("LoadImageToGraph")) files.push_back(e.args[0]);
-    return files;
-}
+using support::LoadedPictures;
 
 std::vector<std::string> Portraits(const std::string& stem) {
     return {"pkfile\\" + stem + "0.bmp", "pkfile\\" + stem + "1.bmp", "pkfile\\" + stem + "2.bmp"};

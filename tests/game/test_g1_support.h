@@ -15,36 +15,23 @@
 #include "kit/kit_test.h"
 #include "shell/shell.h"
 #include "story/story.h"
+#include "support/game_test.h"
 #include "support/support.h"
+#include "support/trace.h"
 
 namespace g1 {
 
-class BattleTest : public ::testing::Test {
+class BattleTest : public support::GameTest {
   protected:
     void SetUp() override {
-        ASSERT_FALSE(support::EnterScratchDir().empty());
-        kittest::Reset();
-        kittest::UseTestBackend();
-        ASSERT_EQ(InitializeLibrary(), 0);
-        ResetGameGlobals();
-        // Distinct stand-in handles, so that the trace tells the pictures apart whether or not
-        // the generated assets are there.
-        for (int d = 0; d < 10; ++d) DigitPictures[d] = 9000 + d;
-        BattleBackground = 9100;
-        PausePicture = 9101;
+        ASSERT_NO_FATAL_FAILURE(support::GameTest::SetUp());
+        support::SetStandInBattlePictures();
         CounterPicture = 9102;
         ChainPicture = 9103;
         BigChainPicture = 9104;
-        SpecialIcon = 9105;
-        CutInPicture = 9106;
-        for (int band = 0; band < 3; ++band) {
-            PlayerPortraits[band] = 9200 + band;
-            OpponentPortraits[band] = 9300 + band;
-        }
         kittest::SeedRandom(7);
         kittest::ClearTrace();
     }
-    void TearDown() override { kittest::Reset(); }
 };
 
 // Puts blocks into a column from the floor up.
@@ -60,24 +47,11 @@ inline int CellAt(int column, int row) {
 }
 
 inline std::vector<kittest::TraceEvent> Calls(const std::string& op) {
-    std::vector<kittest::TraceEvent> out;
-    for (const auto& e : kittest::Trace()) {
-        if (e.op == op) out.push_back(e);
-    }
-    return out;
+    return support::EventsOf(op);
 }
 
 inline size_t CountCalls(const std::string& op, const std::vector<std::string>& args = {}) {
-    size_t n = 0;
-    for (const auto& e : kittest::Trace()) {
-        if (e.op != op) continue;
-        bool match = true;
-        for (size_t i = 0; i < args.size() && match; ++i) {
-            match = i < e.args.size() && e.args[i] == args[i];
-        }
-        n += match;
-    }
-    return n;
+    return support::CountEvents(op, args);
 }
 
 inline std::vector<int> Waits() {
@@ -86,20 +60,7 @@ inline std::vector<int> Waits() {
     return out;
 }
 
-// The records handed to NetWorkSend, decoded from the traced bytes.
-inline std::vector<VersusRecord> SentRecords() {
-    std::vector<VersusRecord> out;
-    for (const auto& e : Calls("NetWorkSend")) {
-        const std::string& hex = e.args[1];
-        if (hex.size() != 2 * VersusRecordBytes) continue;
-        uint8_t bytes[VersusRecordBytes];
-        for (int i = 0; i < VersusRecordBytes; ++i) {
-            bytes[i] = static_cast<uint8_t>(std::stoi(hex.substr(2 * i, 2), nullptr, 16));
-        }
-        out.push_back(DecodeVersusRecord(bytes));
-    }
-    return out;
-}
+using support::SentRecords;
 
 // A number drawn with digit pictures: its digits left to right, from the first digit's x.
 struct DrawnNumber {

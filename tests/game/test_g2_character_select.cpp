@@ -15,45 +15,19 @@
 #include "kit/kit.h"
 #include "kit/kit_test.h"
 #include "shell/shell.h"
+#include "support/game_test.h"
 #include "support/support.h"
+#include "support/trace.h"
 
 namespace {
 
 using kittest::TraceEvent;
+using support::ScriptPolls;
 
-// Masks handed out by successive GetPadInputMask calls; the window closes when they run out.
-void ScriptPolls(std::vector<int> masks) {
-    auto next = std::make_shared<size_t>(0);
-    kittest::SetInputScript([masks, next](const kittest::InputQuery& q) {
-        if (q.inKeyWait) return (q.now % 2) ? InputSpace : 0;
-        if (*next >= masks.size()) {
-            kittest::CloseWindow();
-            return 0;
-        }
-        return masks[(*next)++];
-    });
-}
+// "op arg arg ..." for the calls of the given kinds, BlitGraph's handle written "*".
+constexpr auto Calls = support::LinesOfHidingBlitHandles;
 
-std::vector<std::string> Calls(const std::vector<std::string>& ops) {
-    std::vector<std::string> out;
-    for (const TraceEvent& e : kittest::Trace()) {
-        bool wanted = false;
-        for (const std::string& op : ops) wanted = wanted || e.op == op;
-        if (!wanted) continue;
-        std::string line = e.op;
-        for (size_t i = 0; i < e.args.size(); ++i) {
-            line += " " + ((e.op == "BlitGraph" && i == 2) ? std::string("*") : e.args[i]);
-        }
-        out.push_back(line);
-    }
-    return out;
-}
-
-size_t CountOf(const std::vector<std::string>& calls, const std::string& call) {
-    size_t n = 0;
-    for (const std::string& c : calls) n += c == call;
-    return n;
-}
+using support::CountOf;
 
 enum class Mode { Challenge, Versus, FinalChoice };
 
@@ -62,15 +36,7 @@ enum class Mode { Challenge, Versus, FinalChoice };
 // it after the select), or -1 when the host offers no loopback.
 int ConnectPeerWithId(int32_t peerId) {
     static int port = 46000 + static_cast<int>(::getpid() % 2000);
-    kittest::SetNetworkPort(port++);
-    if (StartListening(-1) != 0) return -1;
-    const int client = ConnectToHost(IPv4{127, 0, 0, 1}, -1);
-    int server = -1;
-    for (int i = 0; i < 2000 && server == -1 && client != -1; ++i) {
-        server = TakeNewIncomingConnection();
-        if (server == -1) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    StopListening();
+    const auto [client, server] = support::LoopbackPair(port++);
     if (client == -1 || server == -1) return -1;
     uint8_t bytes[4];
     for (int b = 0; b < 4; ++b)
@@ -99,18 +65,13 @@ const char* Name(Mode mode) {
     return "";
 }
 
-class CharacterSelect : public ::testing::Test {
+class CharacterSelect : public support::GameTest {
   protected:
     void SetUp() override {
-        ASSERT_FALSE(support::EnterScratchDir().empty());
-        kittest::Reset();
-        kittest::UseTestBackend();
-        ASSERT_EQ(InitializeLibrary(), 0);
-        ResetGameGlobals();
+        ASSERT_NO_FATAL_FAILURE(support::GameTest::SetUp());
         PageTurnSound = LoadSoundFile("pkfile\\mekuri.wav", 3, -1);
         kittest::ClearTrace();
     }
-    void TearDown() override { kittest::Reset(); }
 };
 
 constexpr int R = InputRight;

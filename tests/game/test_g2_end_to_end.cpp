@@ -14,18 +14,12 @@
 #include "kit/kit.h"
 #include "kit/kit_test.h"
 #include "shell/shell.h"
+#include "support/game_test.h"
 #include "support/support.h"
 
 namespace {
 
-std::string LittleEndian(const std::vector<int64_t>& values) {
-    std::string bytes;
-    for (int64_t v : values) {
-        uint32_t u = static_cast<uint32_t>(v);
-        for (int b = 0; b < 4; ++b) bytes.push_back(static_cast<char>((u >> (8 * b)) & 0xFF));
-    }
-    return bytes;
-}
+using support::LittleEndian;
 
 // What the script saw at the first poll of each battle.
 struct BattleSeen {
@@ -64,16 +58,7 @@ void ScriptGame(const std::shared_ptr<GameRun>& run, int32_t winStage) {
     });
 }
 
-class EndToEnd : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        ASSERT_FALSE(support::EnterScratchDir().empty());
-        kittest::Reset();
-        kittest::UseTestBackend();
-        ResetGameGlobals();
-    }
-    void TearDown() override { kittest::Reset(); }
-};
+class EndToEnd : public support::GameMainTest {};
 
 TEST_F(EndToEnd, WinAtStageZeroThenLoseAtStageOne) {
     auto run = std::make_shared<GameRun>();

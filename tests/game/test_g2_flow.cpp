@@ -16,43 +16,16 @@
 #include "kit/kit.h"
 #include "kit/kit_test.h"
 #include "shell/shell.h"
+#include "support/game_test.h"
 #include "support/support.h"
+#include "support/trace.h"
 
 namespace {
 
 using kittest::TraceEvent;
+using support::ScriptPolls;
 
-// Masks handed out by successive GetPadInputMask calls; every key wait is answered with Space.
-// When the list runs out the window closes. `atKeyWait` runs at every key wait, before it ends.
-void ScriptPolls(std::vector<int> masks, std::function<void()> atKeyWait = {}) {
-    auto next = std::make_shared<size_t>(0);
-    auto lastWait = std::make_shared<uint64_t>(~uint64_t{0});
-    kittest::SetInputScript([masks, next, atKeyWait, lastWait](const kittest::InputQuery& q) {
-        if (q.inKeyWait) {
-            if (atKeyWait && *lastWait != q.keyWaits) atKeyWait();
-            *lastWait = q.keyWaits;
-            return (q.now % 2) ? InputSpace : 0;
-        }
-        if (*next >= masks.size()) {
-            kittest::CloseWindow();
-            return 0;
-        }
-        return masks[(*next)++];
-    });
-}
-
-std::vector<std::string> Calls(const std::vector<std::string>& ops) {
-    std::vector<std::string> out;
-    for (const TraceEvent& e : kittest::Trace()) {
-        bool wanted = false;
-        for (const std::string& op : ops) wanted = wanted || e.op == op;
-        if (!wanted) continue;
-        std::string line = e.op;
-        for (const std::string& a : e.args) line += " " + a;
-        out.push_back(line);
-    }
-    return out;
-}
+constexpr auto Calls = support::LinesOf;
 
 // The pictures that the checks draw, in order.
 std::vector<std::string> Pictures() {
@@ -65,14 +38,7 @@ std::vector<std::string> Pictures() {
     return out;
 }
 
-std::string LittleEndian(const std::vector<int64_t>& values) {
-    std::string bytes;
-    for (int64_t v : values) {
-        uint32_t u = static_cast<uint32_t>(v);
-        for (int b = 0; b < 4; ++b) bytes.push_back(static_cast<char>((u >> (8 * b)) & 0xFF));
-    }
-    return bytes;
-}
+using support::LittleEndian;
 
 std::string SaveBytes() {
     return support::ReadFileBytes("save.bin");
@@ -83,19 +49,14 @@ const std::string kDefeat = "pkfile\\gameover.bmp 180,200 1";
 const std::string kPrompt = "pkfile\\tudukeru.jpg 180,300 1";
 const std::string kRunAway = "pkfile\\nigeta.jpg 0,0 0";
 
-class Flow : public ::testing::Test {
+class Flow : public support::GameTest {
   protected:
     void SetUp() override {
-        ASSERT_FALSE(support::EnterScratchDir().empty());
-        kittest::Reset();
-        kittest::UseTestBackend();
-        ASSERT_EQ(InitializeLibrary(), 0);
-        ResetGameGlobals();
+        ASSERT_NO_FATAL_FAILURE(support::GameTest::SetUp());
         JingleSound = 503;
         FlowState = FlowInBattle;
         kittest::ClearTrace();
     }
-    void TearDown() override { kittest::Reset(); }
 };
 
 // ---- The end of a battle frame ----
@@ -369,9 +330,7 @@ TEST_F(Flow, DefeatWaitsForThePlayerToFall) {
 // ---- Start-up and shutdown ----
 
 TEST_F(Flow, StartUpSettingsLoadsAndShutdown) {
-    kittest::Reset();
-    kittest::UseTestBackend();
-    ResetGameGlobals();
+    ASSERT_NO_FATAL_FAILURE(support::RestartGameOnTestBackend(false));
     // The window closes at the title's key wait: the rest runs through and the kit shuts down.
     kittest::SetInputScript([](const kittest::InputQuery& q) {
         if (q.inKeyWait) kittest::CloseWindow();
@@ -452,20 +411,7 @@ TEST(FlowWithoutTestBackend, KitThatCannotStartEndsWithMinusOne) {
 
 namespace {
 
-// A live loopback connection on the test backend; returns the connecting side's handle and the
-// accepted side's, or -1s when the host offers no loopback.
-std::pair<int, int> LoopbackPair(int port) {
-    kittest::SetNetworkPort(port);
-    if (StartListening(-1) != 0) return {-1, -1};
-    const int client = ConnectToHost(IPv4{127, 0, 0, 1}, -1);
-    int server = -1;
-    for (int i = 0; i < 2000 && server == -1 && client != -1; ++i) {
-        server = TakeNewIncomingConnection();
-        if (server == -1) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    StopListening();
-    return {client, server};
-}
+using support::LoopbackPair;
 
 // Runs frame ends until the kit has reported the lost connection (bounded by real time, which
 // is no assertion: only the outcome is checked).

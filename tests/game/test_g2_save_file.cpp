@@ -7,35 +7,21 @@
 #include <vector>
 
 #include "shell/shell.h"
+#include "support/game_test.h"
 #include "support/support.h"
 
 namespace {
 
-struct Fields {
-    int32_t versusWins, storyStage, clearLevel, bestChain, bestAttack;
-};
+using Fields = support::SavedFields;
 
 void SetFields(const Fields& f) {
-    VersusWins = f.versusWins;
-    StoryStage = f.storyStage;
-    ClearLevel = f.clearLevel;
-    BestChain = f.bestChain;
-    BestAttack = f.bestAttack;
+    support::SetSavedFields(f);
 }
-
 std::vector<int32_t> CurrentFields() {
-    return {VersusWins, StoryStage, ClearLevel, BestChain, BestAttack};
+    return support::SavedFieldsNow();
 }
 
-// The little-endian bytes of the values, built independently of the game's encoder.
-std::string LittleEndian(const std::vector<int64_t>& values) {
-    std::string bytes;
-    for (int64_t v : values) {
-        uint32_t u = static_cast<uint32_t>(v);
-        for (int b = 0; b < 4; ++b) bytes.push_back(static_cast<char>((u >> (8 * b)) & 0xFF));
-    }
-    return bytes;
-}
+using support::LittleEndian;
 
 class SaveFile : public ::testing::Test {
   protected:

@@ -12,48 +12,19 @@
 #include "kit/kit.h"
 #include "kit/kit_test.h"
 #include "shell/shell.h"
+#include "support/game_test.h"
 #include "support/support.h"
+#include "support/trace.h"
 
 namespace {
 
 using kittest::TraceEvent;
+using support::ScriptPolls;
 
-// Masks handed out by successive GetPadInputMask calls; every key wait is answered with Space.
-// When the list runs out the window closes, so that no screen can hang a test.
-void ScriptPolls(std::vector<int> masks) {
-    auto next = std::make_shared<size_t>(0);
-    kittest::SetInputScript([masks, next](const kittest::InputQuery& q) {
-        if (q.inKeyWait) return (q.now % 2) ? InputSpace : 0;
-        if (*next >= masks.size()) {
-            kittest::CloseWindow();
-            return 0;
-        }
-        return masks[(*next)++];
-    });
-}
+// "op arg arg ..." for the calls of the given kinds, BlitGraph's handle written "*".
+constexpr auto Calls = support::LinesOfHidingBlitHandles;
 
-// "op arg arg ..." for the events of the given kinds; a handle argument of BlitGraph becomes "*"
-// because its value is the kit's business.
-std::vector<std::string> Calls(const std::vector<std::string>& ops) {
-    std::vector<std::string> out;
-    for (const TraceEvent& e : kittest::Trace()) {
-        bool wanted = false;
-        for (const std::string& op : ops) wanted = wanted || e.op == op;
-        if (!wanted) continue;
-        std::string line = e.op;
-        for (size_t i = 0; i < e.args.size(); ++i) {
-            line += " " + ((e.op == "BlitGraph" && i == 2) ? std::string("*") : e.args[i]);
-        }
-        out.push_back(line);
-    }
-    return out;
-}
-
-size_t CountOf(const std::vector<std::string>& calls, const std::string& call) {
-    size_t n = 0;
-    for (const std::string& c : calls) n += c == call;
-    return n;
-}
+using support::CountOf;
 
 // A number drawn by DrawNumber: its digit pictures at one y, left to right.
 struct DrawnNumber {
@@ -93,18 +64,13 @@ void SetStartupHandles() {
     JingleSound = 503;
 }
 
-class Screens : public ::testing::Test {
+class Screens : public support::GameTest {
   protected:
     void SetUp() override {
-        ASSERT_FALSE(support::EnterScratchDir().empty());
-        kittest::Reset();
-        kittest::UseTestBackend();
-        ASSERT_EQ(InitializeLibrary(), 0);
-        ResetGameGlobals();
+        ASSERT_NO_FATAL_FAILURE(support::GameTest::SetUp());
         SetStartupHandles();
         kittest::ClearTrace();
     }
-    void TearDown() override { kittest::Reset(); }
 };
 
 // ---- Title ----
@@ -213,10 +179,7 @@ TEST_F(Screens, ModeSelectHeldKeysChooseTheMode) {
     for (const Case& c : cases) {
         // Versus mode runs the connect screen, whose reads close the window once the script
         // runs out: every case starts with a fresh kit.
-        kittest::Reset();
-        kittest::UseTestBackend();
-        ASSERT_EQ(InitializeLibrary(), 0);
-        ResetGameGlobals();
+        ASSERT_NO_FATAL_FAILURE(support::RestartGameOnTestBackend(true));
         SetStartupHandles();
         kittest::ClearTrace();
         ScriptPolls(c.polls);
@@ -331,20 +294,13 @@ TEST_F(Screens, OtherWorldKeyOnlyAtStageTwelve) {
 
 // ---- Erase data ----
 
-struct Saved {
-    int32_t wins, stage, clear, chain, attack;
-};
+using Saved = support::SavedFields;
 
 void SetSaved(const Saved& s) {
-    VersusWins = s.wins;
-    StoryStage = s.stage;
-    ClearLevel = s.clear;
-    BestChain = s.chain;
-    BestAttack = s.attack;
+    support::SetSavedFields(s);
 }
-
 std::vector<int32_t> SavedNow() {
-    return {VersusWins, StoryStage, ClearLevel, BestChain, BestAttack};
+    return support::SavedFieldsNow();
 }
 
 TEST_F(Screens, EraseDataKeys) {

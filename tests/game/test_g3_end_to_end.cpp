@@ -7,29 +7,14 @@
 #include <string>
 #include <vector>
 
+#include "support/replay_run.h"
 #include "test_g3_support.h"
 
 namespace {
 
-std::string LittleEndian(const std::vector<int64_t>& values) {
-    std::string bytes;
-    for (int64_t v : values) {
-        uint32_t u = static_cast<uint32_t>(v);
-        for (int b = 0; b < 4; ++b) bytes.push_back(static_cast<char>((u >> (8 * b)) & 0xFF));
-    }
-    return bytes;
-}
+using support::LittleEndian;
 
-class EndToEnd : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        ASSERT_FALSE(support::EnterScratchDir().empty());
-        kittest::Reset();
-        kittest::UseTestBackend();
-        ResetGameGlobals();
-    }
-    void TearDown() override { kittest::Reset(); }
-};
+class EndToEnd : public support::GameMainTest {};
 
 // Answers every key wait and confirms every menu with Z; the second mode select closes the
 // window.
@@ -118,15 +103,7 @@ size_t SceneKeyWaits(int32_t stage) {
     return waits;
 }
 
-std::string Hex(const std::string& bytes) {
-    static const char* digits = "0123456789abcdef";
-    std::string hex;
-    for (unsigned char c : bytes) {
-        hex.push_back(digits[c >> 4]);
-        hex.push_back(digits[c & 15]);
-    }
-    return hex;
-}
+using support::Hex;
 
 // The replay tool's trace without the times: "op arg arg ..." a line.
 std::vector<std::string> ReadTraceCalls(const std::string& path) {
@@ -166,9 +143,8 @@ TEST(ReplayTool, SavedFinalePlaysTheFinaleThenTheEndingAndSavesTheClear) {
         "press any " +
         std::to_string(pageWaits + 3) + "\n";
     ASSERT_TRUE(support::WriteFileBytes("script.txt", script));
-    const std::string command = std::string(PONTARA_REPLAY) +
-                                " --dir game --save-out final.bin script.txt > out.txt 2> err.txt";
-    ASSERT_EQ(std::system(command.c_str()), 0) << support::ReadFileBytes("err.txt");
+    ASSERT_EQ(support::RunReplayTool("--dir game --save-out final.bin script.txt"), 0)
+        << support::ReadFileBytes("err.txt");
     EXPECT_NE(support::ReadFileBytes("out.txt").find("GameMain returned 0"), std::string::npos);
 
     const std::vector<std::string> calls = ReadTraceCalls("game/trace.txt");

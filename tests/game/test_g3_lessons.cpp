@@ -1,9 +1,9 @@
 // The lesson screen, the lesson texts and the cast.
-#include <iconv.h>
 
 #include <cstring>
 #include <ostream>
 
+#include "support/text.h"
 #include "test_g3_support.h"
 
 namespace {
@@ -112,22 +112,7 @@ std::vector<std::pair<int32_t, const char*>> AllLessonLines() {
     return out;
 }
 
-// The text in CP932, or "" with ok false when some character has no CP932 form.
-std::string ToCp932(const char* text, bool& ok) {
-    iconv_t cd = iconv_open("CP932", "UTF-8");
-    ok = cd != reinterpret_cast<iconv_t>(-1);
-    if (!ok) return {};
-    std::string in = text;
-    std::string out(in.size() * 2 + 8, '\0');
-    char* src = in.data();
-    size_t srcLeft = in.size();
-    char* dst = out.data();
-    size_t dstLeft = out.size();
-    ok = iconv(cd, &src, &srcLeft, &dst, &dstLeft) != static_cast<size_t>(-1) && srcLeft == 0;
-    iconv_close(cd);
-    out.resize(out.size() - dstLeft);
-    return out;
-}
+using support::ToCp932;
 
 TEST(LessonTexts, EveryLineFitsInCp932WithoutAPercentSign) {
     auto lines = AllLessonLines();
@@ -152,15 +137,7 @@ TEST(LessonTexts, Cp932CheckCatchesOverlongAndUnmappableLines) {
 
 // The rightmost column that is not white after drawing the text at (10, 10) on white, or -1.
 int RightmostInk(const char* text) {
-    DrawRectangle(0, 0, 640, 480, MakeColorValue(255, 255, 255), 1);
-    PrintTextAt(10, 10, BlackColor, text);
-    const uint16_t white = kittest::BackScreenPixel(0, 479);
-    for (int x = 639; x >= 0; --x) {
-        for (int y = 0; y < 480; ++y) {
-            if (kittest::BackScreenPixel(x, y) != white) return x;
-        }
-    }
-    return -1;
+    return support::RightmostInk(10, text);
 }
 
 TEST_F(LessonScreen, EveryLineRendersWithin630PixelsInTheLessonFace) {

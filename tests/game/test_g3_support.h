@@ -14,7 +14,9 @@
 #include "kit/kit_test.h"
 #include "shell/shell.h"
 #include "story/story.h"
+#include "support/game_test.h"
 #include "support/support.h"
+#include "support/trace.h"
 
 namespace g3 {
 
@@ -37,11 +39,7 @@ inline void AnswerEveryKeyWait() {
 }
 
 inline void StartKit() {
-    kittest::Reset();
-    ResetGameGlobals();
-    support::EnterScratchDir();
-    kittest::UseTestBackend();
-    ASSERT_EQ(InitializeLibrary(), 0);
+    ASSERT_NO_FATAL_FAILURE(support::StartGameOnTestBackend(true));
     SelectRenderTarget(BackScreen);
     SetStandardFontStyle(3);
     SetStandardFontFace(GameFace, DefaultCharSet);
@@ -55,11 +53,7 @@ inline void StartKit() {
     kittest::ClearTrace();
 }
 
-inline std::string Line(const kittest::TraceEvent& e) {
-    std::string out = e.op;
-    for (const std::string& a : e.args) out += " " + a;
-    return out;
-}
+using support::Line;
 
 // Every traced call as "op arg arg ...".
 inline std::vector<std::string> Calls() {
@@ -78,9 +72,7 @@ inline std::vector<std::string> Actions() {
     return out;
 }
 
-inline size_t CountOf(const std::vector<std::string>& calls, const std::string& line) {
-    return static_cast<size_t>(std::count(calls.begin(), calls.end(), line));
-}
+using support::CountOf;
 
 inline size_t CountOp(const std::string& op) {
     const auto& t = kittest::Trace();

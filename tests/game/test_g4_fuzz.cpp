@@ -74,11 +74,7 @@ TEST(FuzzHandshake, RandomBytesFromThePeer) {
     std::mt19937 rng(77);
     for (int round = 0; round < 150; ++round) {
         SCOPED_TRACE(round);
-        ASSERT_FALSE(support::EnterScratchDir().empty());
-        kittest::Reset();
-        kittest::UseTestBackend();
-        ASSERT_EQ(InitializeLibrary(), 0);
-        ResetGameGlobals();
+        ASSERT_NO_FATAL_FAILURE(support::StartGameOnTestBackend(true));
         kittest::SetInputScript([](const kittest::InputQuery& q) {
             return q.inKeyWait && (q.now % 2) ? InputSpace : 0;
         });

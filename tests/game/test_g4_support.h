@@ -20,7 +20,9 @@
 #include "kit/kit_test.h"
 #include "shell/shell.h"
 #include "story/story.h"
+#include "support/game_test.h"
 #include "support/support.h"
+#include "support/trace.h"
 
 namespace g4 {
 
@@ -31,23 +33,11 @@ constexpr int kPageTurn = 9502;
 constexpr int kBlock = 9503;
 constexpr int kCursor = 9504;
 
-class KitTest : public ::testing::Test {
+class KitTest : public support::GameTest {
   protected:
     void SetUp() override {
-        ASSERT_FALSE(support::EnterScratchDir().empty());
-        kittest::Reset();
-        kittest::UseTestBackend();
-        ASSERT_EQ(InitializeLibrary(), 0);
-        ResetGameGlobals();
-        for (int d = 0; d < 10; ++d) DigitPictures[d] = 9000 + d;
-        BattleBackground = 9100;
-        PausePicture = 9101;
-        SpecialIcon = 9105;
-        CutInPicture = 9106;
-        for (int band = 0; band < 3; ++band) {
-            PlayerPortraits[band] = 9200 + band;
-            OpponentPortraits[band] = 9300 + band;
-        }
+        ASSERT_NO_FATAL_FAILURE(support::GameTest::SetUp());
+        support::SetStandInBattlePictures();
         JingleSound = kJingle;
         DamageSound = kDamage;
         PageTurnSound = kPageTurn;
@@ -56,73 +46,28 @@ class KitTest : public ::testing::Test {
         kittest::SeedRandom(7);
         kittest::ClearTrace();
     }
-    void TearDown() override { kittest::Reset(); }
 };
 
 inline std::vector<kittest::TraceEvent> Calls(const std::string& op) {
-    std::vector<kittest::TraceEvent> out;
-    for (const auto& e : kittest::Trace()) {
-        if (e.op == op) out.push_back(e);
-    }
-    return out;
+    return support::EventsOf(op);
 }
 
 // The trace lines "op arg1 arg2 ..." (without the time) of the given operations, in order.
 inline std::vector<std::string> Lines(const std::vector<std::string>& ops) {
-    std::vector<std::string> out;
-    for (const auto& e : kittest::Trace()) {
-        bool wanted = false;
-        for (const auto& op : ops) wanted = wanted || e.op == op;
-        if (!wanted) continue;
-        std::string line = e.op;
-        for (const auto& a : e.args) line += " " + a;
-        out.push_back(line);
-    }
-    return out;
+    return support::LinesOf(ops);
 }
 
 // The picture files loaded into handles, in order.
 inline std::vector<std::string> Loaded() {
-    std::vector<std::string> out;
-    for (const auto& e : Calls("LoadImageToGraph")) out.push_back(e.args[0]);
-    return out;
+    return support::LoadedPictures();
 }
 
 inline size_t Count(const std::string& op, const std::vector<std::string>& args = {}) {
-    size_t n = 0;
-    for (const auto& e : kittest::Trace()) {
-        if (e.op != op) continue;
-        bool match = true;
-        for (size_t i = 0; i < args.size() && match; ++i) {
-            match = i < e.args.size() && e.args[i] == args[i];
-        }
-        n += match;
-    }
-    return n;
+    return support::CountEvents(op, args);
 }
 
-inline std::vector<VersusRecord> SentRecords() {
-    std::vector<VersusRecord> out;
-    for (const auto& e : Calls("NetWorkSend")) {
-        const std::string& hex = e.args[1];
-        if (hex.size() != 2 * VersusRecordBytes) continue;
-        uint8_t bytes[VersusRecordBytes];
-        for (int i = 0; i < VersusRecordBytes; ++i) {
-            bytes[i] = static_cast<uint8_t>(std::stoi(hex.substr(2 * i, 2), nullptr, 16));
-        }
-        out.push_back(DecodeVersusRecord(bytes));
-    }
-    return out;
-}
-
-inline std::string LittleEndian(const std::vector<int64_t>& values) {
-    std::string bytes;
-    for (int64_t v : values) {
-        const uint32_t u = static_cast<uint32_t>(v);
-        for (int b = 0; b < 4; ++b) bytes.push_back(static_cast<char>((u >> (8 * b)) & 0xFF));
-    }
-    return bytes;
-}
+using support::LittleEndian;
+using support::SentRecords;
 
 // A free loopback port (bound once, then released).
 inline int FreePort() {

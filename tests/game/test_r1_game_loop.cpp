@@ -15,31 +15,21 @@
 #include "kit/kit.h"
 #include "kit/kit_test.h"
 #include "shell/shell.h"
+#include "support/game_test.h"
 #include "support/support.h"
+#include "support/trace.h"
 
 namespace {
 
 using kittest::TraceEvent;
-
-std::string LittleEndian(const std::vector<int64_t>& values) {
-    std::string bytes;
-    for (int64_t v : values) {
-        uint32_t u = static_cast<uint32_t>(v);
-        for (int b = 0; b < 4; ++b) bytes.push_back(static_cast<char>((u >> (8 * b)) & 0xFF));
-    }
-    return bytes;
-}
+using support::LittleEndian;
 
 // Every key wait is answered with a press of Space (released first).
 int AnswerKeyWait(const kittest::InputQuery& q) {
     return (q.now % 2) ? InputSpace : 0;
 }
 
-std::string Line(const TraceEvent& e) {
-    std::string line = e.op;
-    for (const std::string& a : e.args) line += " " + a;
-    return line;
-}
+using support::Line;
 
 size_t CountLines(const std::string& line) {
     size_t n = 0;
@@ -47,16 +37,7 @@ size_t CountLines(const std::string& line) {
     return n;
 }
 
-class GameLoop : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        ASSERT_FALSE(support::EnterScratchDir().empty());
-        kittest::Reset();
-        kittest::UseTestBackend();
-        ResetGameGlobals();
-    }
-    void TearDown() override { kittest::Reset(); }
-};
+class GameLoop : public support::GameMainTest {};
 
 // ---- The battle frame, from the first frame to the shutdown ----
 
@@ -159,9 +140,7 @@ TEST_F(GameLoop, TheFrameRunsInItsOrderAndCompletesWhenTheWindowCloses) {
     };
     for (const Closing& c : cases) {
         SCOPED_TRACE(c.what);
-        kittest::Reset();
-        kittest::UseTestBackend();
-        ResetGameGlobals();
+        ASSERT_NO_FATAL_FAILURE(support::RestartGameOnTestBackend(false));
         ASSERT_TRUE(support::WriteFileBytes("save.bin", LittleEndian({0, 3, 0, 0, 0})));
         struct State {
             bool inBattle = false;
@@ -239,9 +218,7 @@ TEST_F(GameLoop, ARouteEndRunsTheSetUpOnceAndNoFrame) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("stage " + std::to_string(c.stage));
-        kittest::Reset();
-        kittest::UseTestBackend();
-        ResetGameGlobals();
+        ASSERT_NO_FATAL_FAILURE(support::RestartGameOnTestBackend(false));
         ASSERT_TRUE(
             support::WriteFileBytes("save.bin", LittleEndian({2, c.stage, c.clearLevel, 5, 600})));
         auto visits = std::make_shared<std::vector<std::string>>();  // save.bin at each menu
@@ -290,9 +267,7 @@ TEST_F(GameLoop, TheLastTwoStagesLeaveTheSelectToTheirScene) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("stage " + std::to_string(c.stage) + (c.challenge ? " challenge" : ""));
-        kittest::Reset();
-        kittest::UseTestBackend();
-        ResetGameGlobals();
+        ASSERT_NO_FATAL_FAILURE(support::RestartGameOnTestBackend(false));
         ASSERT_TRUE(support::WriteFileBytes("save.bin", LittleEndian({0, c.stage, 2, 0, 0})));
         struct Reads {
             size_t menu = 0;        // reads at FlowNextBattle

@@ -41,14 +41,7 @@ class Sounds : public g1::BattleTest {
         GaugeFillInterval = 100000;
     }
 
-    // Successive polls get these masks; then nothing is held.
-    static void ScriptPolls(std::vector<int> masks) {
-        auto next = std::make_shared<size_t>(0);
-        kittest::SetInputScript([masks, next](const kittest::InputQuery& q) {
-            if (q.inKeyWait) return 0;
-            return *next < masks.size() ? masks[(*next)++] : 0;
-        });
-    }
+    static void ScriptPolls(std::vector<int> masks) { support::ScriptPollsThenNothing(masks); }
 };
 
 // The music calls in their order: "file type" for a start, "volume N" for a volume change.

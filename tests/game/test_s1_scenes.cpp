@@ -17,53 +17,14 @@
 #include "kit/replay.h"
 #include "shell/shell.h"
 #include "story/story.h"
+#include "support/game_test.h"
+#include "support/replay_run.h"
 #include "support/support.h"
 
 namespace {
 
-struct Call {
-    uint64_t time;
-    std::string op;
-    std::vector<std::string> args;
-    std::string line;  // "op arg arg ..."
-};
-
-// One trace line: "time op arg ...", an argument in double quotes when it is empty or holds a
-// blank or a quote (\" and \n inside).
-bool ParseTraceLine(const std::string& text, Call& call) {
-    std::vector<std::string> words;
-    size_t i = 0;
-    while (i < text.size()) {
-        if (text[i] == ' ') {
-            ++i;
-            continue;
-        }
-        std::string word;
-        if (text[i] == '"') {
-            ++i;
-            while (i < text.size() && text[i] != '"') {
-                if (text[i] == '\\' && i + 1 < text.size()) {
-                    ++i;
-                    word += text[i] == 'n' ? '\n' : text[i];
-                } else {
-                    word += text[i];
-                }
-                ++i;
-            }
-            ++i;
-        } else {
-            while (i < text.size() && text[i] != ' ') word += text[i++];
-        }
-        words.push_back(word);
-    }
-    if (words.size() < 2) return false;
-    call.time = std::stoull(words[0]);
-    call.op = words[1];
-    call.args.assign(words.begin() + 2, words.end());
-    call.line = call.op;
-    for (const std::string& a : call.args) call.line += " " + a;
-    return true;
-}
+using Call = support::TracedCall;
+using support::ParseTraceLine;
 
 TEST(TraceReading, ReadsQuotedArgumentsAsTheTraceWritesThem) {
     for (const std::vector<std::string>& args :
@@ -79,14 +40,7 @@ TEST(TraceReading, ReadsQuotedArgumentsAsTheTraceWritesThem) {
     }
 }
 
-std::string LittleEndian(const std::vector<int64_t>& values) {
-    std::string bytes;
-    for (int64_t v : values) {
-        auto u = static_cast<uint32_t>(v);
-        for (int b = 0; b < 4; ++b) bytes.push_back(static_cast<char>((u >> (8 * b)) & 0xFF));
-    }
-    return bytes;
-}
+using support::LittleEndian;
 
 std::string Picture(int x, int y, const std::string& file, int transparent) {
     return "DrawImageFile " + std::to_string(x) + " " + std::to_string(y) + " pkfile\\" + file +
@@ -99,12 +53,7 @@ std::string Text(const StoryLine& line) {
 }
 
 const StoryPage* FindPage(int32_t stage, int32_t number) {
-    const std::vector<StoryPage>* pages = StoryScript(stage);
-    if (pages == nullptr) return nullptr;
-    for (const StoryPage& page : *pages) {
-        if (page.PageNumber == number) return &page;
-    }
-    return nullptr;
+    return support::FindStoryPage(stage, number);
 }
 
 // How many key waits a page takes: its own, and the one that ends every pass.
@@ -248,17 +197,8 @@ class SceneReplay : public ::testing::Test {
     size_t sceneEnd = 0;
 };
 
-std::vector<int32_t> Range(int32_t first, int32_t last) {
-    std::vector<int32_t> out;
-    for (int32_t i = first; i <= last; ++i) out.push_back(i);
-    return out;
-}
-
-std::vector<int32_t> Join(std::vector<std::vector<int32_t>> pieces) {
-    std::vector<int32_t> out;
-    for (const auto& p : pieces) out.insert(out.end(), p.begin(), p.end());
-    return out;
-}
+using support::Join;
+using support::Range;
 
 // Stage 0: six pages, the finishing pose on page 4 between its two key waits, then the lesson.
 TEST_F(SceneReplay, Stage0PlaysTheFinishingPoseBetweenTheTwoKeysOfPage4) {

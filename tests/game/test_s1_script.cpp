@@ -2,7 +2,6 @@
 // the limits of every line (CP932 bytes, full-width characters, rendered width), the lines that
 // several pages share, the names of the cast, and the files that the steps open.
 #include <gtest/gtest.h>
-#include <iconv.h>
 
 #include <algorithm>
 #include <cstring>
@@ -19,6 +18,9 @@
 #include "kit/kit_test.h"
 #include "shell/shell.h"
 #include "story/story.h"
+#include "support/game_test.h"
+#include "support/support.h"
+#include "support/text.h"
 #include "tools/assetgen/asset_names.h"
 
 namespace {
@@ -71,12 +73,7 @@ std::vector<std::string> Words(const StoryPage& page) {
 }
 
 const StoryPage* FindPage(int32_t stage, int32_t number) {
-    const std::vector<StoryPage>* pages = StoryScript(stage);
-    if (pages == nullptr) return nullptr;
-    for (const StoryPage& page : *pages) {
-        if (page.PageNumber == number) return &page;
-    }
-    return nullptr;
+    return support::FindStoryPage(stage, number);
 }
 
 // The lines of a page's text steps, in drawing order.
@@ -402,17 +399,8 @@ struct Summary {
     bool endsBySkip;  // the last page skips to the end; otherwise the counter's bound ends it
 };
 
-std::vector<int32_t> Range(int32_t first, int32_t last) {
-    std::vector<int32_t> out;
-    for (int32_t i = first; i <= last; ++i) out.push_back(i);
-    return out;
-}
-
-std::vector<int32_t> Join(std::vector<std::vector<int32_t>> pieces) {
-    std::vector<int32_t> out;
-    for (const auto& p : pieces) out.insert(out.end(), p.begin(), p.end());
-    return out;
-}
+using support::Join;
+using support::Range;
 
 const std::vector<Summary> Summaries = {
     {0, Range(0, 5), {}, true},
@@ -590,22 +578,7 @@ std::string Where(const ScriptLine& l) {
            std::to_string(l.index) + ": " + l.line.text;
 }
 
-// The text in CP932, or "" with ok false when some character has no CP932 form.
-std::string ToCp932(const std::string& text, bool& ok) {
-    iconv_t cd = iconv_open("CP932", "UTF-8");
-    ok = cd != reinterpret_cast<iconv_t>(-1);
-    if (!ok) return {};
-    std::string in = text;
-    std::string out(in.size() * 2 + 8, '\0');
-    char* src = in.data();
-    size_t srcLeft = in.size();
-    char* dst = out.data();
-    size_t dstLeft = out.size();
-    ok = iconv(cd, &src, &srcLeft, &dst, &dstLeft) != static_cast<size_t>(-1) && srcLeft == 0;
-    iconv_close(cd);
-    out.resize(out.size() - dstLeft);
-    return out;
-}
+using support::ToCp932;
 
 // The UTF-8 text cut into its characters.
 std::vector<std::string> Characters(const std::string& text) {
@@ -924,16 +897,7 @@ class LineWidth : public ::testing::Test {
 // How far the text reaches right of its left edge, drawn at x 0 on white: the rightmost column
 // with ink plus one, 640 when the line runs off the screen, 0 when nothing is drawn.
 int InkWidth(const char* text) {
-    DrawRectangle(0, 0, 640, 480, MakeColorValue(255, 255, 255), 1);
-    PrintTextAt(0, 10, BlackColor, text);
-    const uint16_t* pixels = kittest::BackScreenPixels();
-    const uint16_t paper = pixels[479 * 640];
-    for (int x = 639; x >= 0; --x) {
-        for (int y = 0; y < 480; ++y) {
-            if (pixels[y * 640 + x] != paper) return x + 1;
-        }
-    }
-    return 0;
+    return support::RightmostInk(0, text) + 1;
 }
 
 TEST_F(LineWidth, EveryLineRendersWithin630PixelsInTheGameFont) {

@@ -31,4 +31,35 @@ bool WriteFileBytes(const std::string& path, const std::string& bytes) {
     return static_cast<bool>(out);
 }
 
+std::vector<int32_t> Range(int32_t first, int32_t last) {
+    std::vector<int32_t> out;
+    for (int32_t i = first; i <= last; ++i) out.push_back(i);
+    return out;
+}
+
+std::vector<int32_t> Join(std::vector<std::vector<int32_t>> pieces) {
+    std::vector<int32_t> out;
+    for (const auto& p : pieces) out.insert(out.end(), p.begin(), p.end());
+    return out;
+}
+
+std::string LittleEndian(const std::vector<int64_t>& values) {
+    std::string bytes;
+    for (int64_t v : values) {
+        const auto u = static_cast<uint32_t>(v);
+        for (int b = 0; b < 4; ++b) bytes.push_back(static_cast<char>((u >> (8 * b)) & 0xFF));
+    }
+    return bytes;
+}
+
+std::string Hex(const std::string& bytes) {
+    static const char* digits = "0123456789abcdef";
+    std::string hex;
+    for (unsigned char c : bytes) {
+        hex.push_back(digits[c >> 4]);
+        hex.push_back(digits[c & 15]);
+    }
+    return hex;
+}
+
 }  // namespace support

@@ -16,75 +16,14 @@
 #include "battle/battle.h"
 #include "shell/shell.h"
 #include "story/story.h"
+#include "support/replay_run.h"
 #include "support/support.h"
 
 namespace {
 
-struct Event {
-    uint64_t time = 0;
-    std::string op;
-    std::vector<std::string> args;
-};
-
-// One trace line: "time op arg..."; quoted arguments hold blanks, \" and \n.
-Event ParseLine(const std::string& line) {
-    Event e;
-    std::vector<std::string> words;
-    size_t i = 0;
-    while (i < line.size()) {
-        if (line[i] == ' ') {
-            ++i;
-            continue;
-        }
-        std::string word;
-        if (line[i] == '"') {
-            for (++i; i < line.size() && line[i] != '"'; ++i) {
-                if (line[i] == '\\' && i + 1 < line.size()) {
-                    ++i;
-                    word.push_back(line[i] == 'n' ? '\n' : line[i]);
-                } else {
-                    word.push_back(line[i]);
-                }
-            }
-            ++i;
-        } else {
-            for (; i < line.size() && line[i] != ' '; ++i) word.push_back(line[i]);
-        }
-        words.push_back(word);
-    }
-    if (words.size() >= 2) {
-        e.time = std::strtoull(words[0].c_str(), nullptr, 10);
-        e.op = words[1];
-        e.args.assign(words.begin() + 2, words.end());
-    }
-    return e;
-}
-
-std::vector<Event> ReadTrace(const std::string& path) {
-    std::vector<Event> events;
-    std::ifstream in(path);
-    for (std::string line; std::getline(in, line);) events.push_back(ParseLine(line));
-    return events;
-}
-
-std::string LittleEndian(const std::vector<int64_t>& values) {
-    std::string bytes;
-    for (int64_t v : values) {
-        auto u = static_cast<uint32_t>(v);
-        for (int b = 0; b < 4; ++b) bytes.push_back(static_cast<char>((u >> (8 * b)) & 0xFF));
-    }
-    return bytes;
-}
-
-std::string Hex(const std::string& bytes) {
-    static const char* digits = "0123456789abcdef";
-    std::string hex;
-    for (unsigned char c : bytes) {
-        hex.push_back(digits[c >> 4]);
-        hex.push_back(digits[c & 15]);
-    }
-    return hex;
-}
+using Event = support::TracedCall;
+using support::Hex;
+using support::LittleEndian;
 
 // A milestone of the run: an operation whose arguments start with `args` ("*" matches any).
 struct Mark {
@@ -177,12 +116,9 @@ struct ToolRun {
 ToolRun RunScript(const std::string& script) {
     ToolRun run;
     EXPECT_TRUE(support::WriteFileBytes("script.txt", script));
-    const std::string command = std::string(PONTARA_REPLAY) +
-                                " --dir game --save-out final.bin script.txt > out.txt 2> err.txt";
-    const int status = std::system(command.c_str());
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    run.status = support::RunReplayTool("--dir game --save-out final.bin script.txt");
     run.out = support::ReadFileBytes("out.txt");
-    run.trace = ReadTrace("game/trace.txt");
+    run.trace = support::ReadTraceFile("game/trace.txt");
     run.finalSave = support::ReadFileBytes("final.bin");
     EXPECT_EQ(run.status, 0) << support::ReadFileBytes("err.txt");
     EXPECT_NE(run.out.find("GameMain returned 0"), std::string::npos) << run.out;

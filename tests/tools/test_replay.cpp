@@ -16,6 +16,7 @@
 #include "kit/kit.h"
 #include "kit/kit_test.h"
 #include "kit/replay.h"
+#include "support/replay_run.h"
 #include "support/support.h"
 
 namespace {
@@ -275,9 +276,7 @@ TEST(Replay, AGameStuckInALoopStillEnds) {
 }
 
 int RunTool(const std::string& args) {
-    int status =
-        std::system((std::string(PONTARA_REPLAY) + " " + args + " 2> err.txt > out.txt").c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return support::RunReplayTool(args);
 }
 
 TEST(ReplayTool, RefusesAMalformedScriptWithItsLineNumber) {
