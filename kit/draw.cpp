@@ -77,8 +77,7 @@ class CentreStep {
 // Draws the piece `g` stretched to [x1, x2) x [y1, y2) with nearest-neighbour sampling, so the
 // colour key never bleeds into a fringe.
 void BlitPiece(const Graph& g, int x1, int y1, int x2, int y2, bool mirrored, bool keyed) {
-    uint16_t* dst = BackPixels();
-    if (!dst || !g.picture) return;
+    if (!g.picture) return;
     const int dw = x2 - x1, dh = y2 - y1;
     if (dw <= 0 || dh <= 0 || g.w <= 0 || g.h <= 0) return;
     const int alpha = DrawAlpha();
@@ -86,6 +85,10 @@ void BlitPiece(const Graph& g, int x1, int y1, int x2, int y2, bool mirrored, bo
     const int cx1 = std::max(x1, 0), cx2 = std::min(x2, kScreenW);
     const int cy1 = std::max(y1, 0), cy2 = std::min(y2, kScreenH);
     if (cx1 >= cx2 || cy1 >= cy2) return;
+    const bool coversScreen =
+        !keyed && alpha == 255 && cx1 == 0 && cy1 == 0 && cx2 == kScreenW && cy2 == kScreenH;
+    uint16_t* dst = BackPixels(coversScreen);
+    if (!dst) return;
     const Picture& p = *g.picture;
     const uint16_t key = p.key;
     const bool unscaled = dw == g.w && dh == g.h;

@@ -11,9 +11,9 @@ constexpr int PlayWait = 0;        // play and wait until the sound ends
 constexpr int PlayBackground = 1;  // play once, return at once
 constexpr int PlayLoop = 3;        // loop until stopped or replaced
 
-constexpr int BackScreen = -2;           // SelectRenderTarget(-2)
-constexpr int DefaultPort = -1;          // ConnectToHost / StartListening: port 10001
-constexpr int DefaultCharSet = -1;       // SetStandardFontFace: the default character set
+constexpr int BackScreen = -2;                // SelectRenderTarget(-2)
+constexpr int DefaultPort = -1;               // ConnectToHost / StartListening: port 10001
+constexpr int DefaultCharSet = -1;            // SetStandardFontFace: the default character set
 constexpr int InputKeyboardAndPad1 = 0x1001;  // the argument of GetPadInputMask
 
 // Bits of the input mask (keyboard plus the first game pad).
@@ -101,7 +101,7 @@ int TakeNewIncomingConnection();  // a newly accepted connection, or -1
 int TakeDroppedConnection();      // a connection lost by the peer, each reported once, or -1
 int CloseConnection(int handle);
 int NetWorkSend(int handle, const void* data, int length);  // queues all bytes or none
-int NetWorkRecv(int handle, void* buffer, int length);  // 0 when exactly length bytes taken
+int NetWorkRecv(int handle, void* buffer, int length);      // 0 when exactly length bytes taken
 
 // ---- Number entry --------------------------------------------------------------------------
 

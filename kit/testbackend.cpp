@@ -366,6 +366,7 @@ uint16_t BackScreenPixel(int x, int y) {
 const uint16_t* BackScreenPixels() {
     kit::VideoState* v = kit::S().video.get();
     if (!v || v->backPixels.empty()) return nullptr;
+    kit::SettleWipe();
     return v->backPixels.data();
 }
 

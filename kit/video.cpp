@@ -30,11 +30,25 @@ void TakeFrontFromBack(VideoState& v) {
 }
 }  // namespace
 
-uint16_t* BackPixels() {
+uint16_t* BackPixels(bool overwriteAll) {
     VideoState* v = S().video.get();
     if (!S().initialised || !v || v->backPixels.empty()) return nullptr;
     TakeFrontFromBack(*v);
+    if (overwriteAll) {
+        v->wipePending = false;
+    } else {
+        SettleWipe();
+    }
     return v->backPixels.data();
+}
+
+// A battle frame wipes the screen and then covers it whole with its background: the wipe's clear
+// waits until something reads or draws part of the screen, so that pair costs one copy, not two.
+void SettleWipe() {
+    VideoState* v = S().video.get();
+    if (!v || !v->wipePending) return;
+    v->wipePending = false;
+    std::fill(v->backPixels.begin(), v->backPixels.end(), 0);
 }
 
 bool WipeBack() {
@@ -45,7 +59,7 @@ bool WipeBack() {
         v->front.swap(v->backPixels);
         v->backPixels.resize(v->front.size());
     }
-    std::fill(v->backPixels.begin(), v->backPixels.end(), 0);
+    v->wipePending = true;
     return true;
 }
 
@@ -255,6 +269,7 @@ void PaceToNextTick() {
 // The back screen becomes the window's picture.
 void ShowFront(bool paced) {
     VideoState& v = Video();
+    SettleWipe();
     v.typedAhead = false;
     if (S().testBackend) {
         KeepFrame(v.backPixels.data(), v.backPixels.size());
@@ -313,6 +328,7 @@ bool PresentThroughRealPath() {
         v->benchRenderer.reset(SDL_CreateSoftwareRenderer(v->benchTarget.get()));
         if (!v->benchRenderer || !v->benchPresenter.Open(v->benchRenderer.get())) return false;
     }
+    kit::SettleWipe();
     v->benchPresenter.Show(v->backPixels.data());
     v->frontPending = true;
     if (kit::S().testBackend) kit::Test().frontInRing = false;

@@ -129,6 +129,7 @@ struct VideoState {
     std::vector<uint16_t> backPixels;
     std::vector<uint16_t> front;
     bool frontPending = false;  // the window shows the back screen as it is; `front` is stale
+    bool wipePending = false;   // the back screen is black; its pixels are cleared when next used
 
     // Drawing state
     int blendMode = 0, blendParam = 0;
@@ -217,6 +218,9 @@ const std::vector<uint16_t>& FrontPixels();
 bool WipeBack();
 
 // The pixels of the back screen for drawing, or nullptr before InitializeLibrary.
-uint16_t* BackPixels();
+// `overwriteAll`: the caller is about to write every pixel, so a pending wipe need not clear first.
+uint16_t* BackPixels(bool overwriteAll = false);
+// Clears the back screen now if a wipe is pending; anything reading its pixels calls this first.
+void SettleWipe();
 
 }  // namespace kit

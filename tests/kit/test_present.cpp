@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "kit/internal.h"
@@ -150,6 +151,91 @@ TEST_F(PresentPath, TheWindowKeepsThePresentedPictureWhateverIsDrawnNext) {
         EXPECT_EQ(Shown(15, 15) & 0xFFFFFF, 0xFF0000u) << "the target still shows the present";
         WipeDrawTarget();
         colour = static_cast<uint16_t>(colour + 0x0841);
+    }
+}
+
+// A wipe's clear may wait until the screen is next drawn or read; whatever comes after it, the
+// screen must look as if it had been cleared at once.
+enum class AfterWipe {
+    OpaqueFullScreen,
+    KeyedFullScreen,
+    BlendedFullScreen,
+    OffsetFullScreen,
+    SmallPicture,
+    Nothing
+};
+
+TEST_F(PresentPath, AWipeLooksClearedWhateverIsDrawnAfterIt) {
+    // A 640 x 480 picture: grey, with a black (keyed) square at (100, 100)-(120, 120).
+    std::unique_ptr<SDL_Surface, decltype(&SDL_FreeSurface)> bmp(
+        SDL_CreateRGBSurfaceWithFormat(0, 640, 480, 24, SDL_PIXELFORMAT_RGB24), SDL_FreeSurface);
+    ASSERT_TRUE(bmp);
+    SDL_FillRect(bmp.get(), nullptr, SDL_MapRGB(bmp->format, 128, 128, 128));
+    SDL_Rect hole{100, 100, 20, 20};
+    SDL_FillRect(bmp.get(), &hole, SDL_MapRGB(bmp->format, 0, 0, 0));
+    ASSERT_EQ(SDL_SaveBMP(bmp.get(), "wipe.bmp"), 0);
+    const int picture = LoadImageToGraph("wipe.bmp", 0);
+    ASSERT_GE(picture, 0);
+    const uint16_t grey = kit::Rgb565(128, 128, 128);
+    const uint16_t white = 0xFFFF;
+
+    const AfterWipe cases[] = {AfterWipe::OpaqueFullScreen,  AfterWipe::KeyedFullScreen,
+                               AfterWipe::BlendedFullScreen, AfterWipe::OffsetFullScreen,
+                               AfterWipe::SmallPicture,      AfterWipe::Nothing};
+    for (AfterWipe after : cases) {
+        SCOPED_TRACE(static_cast<int>(after));
+        DrawRectangle(0, 0, 640, 480, white, 1);
+        ShowBackScreen();
+        WipeDrawTarget();
+        std::vector<uint16_t> want(640 * 480, 0);
+        auto at = [&want](int x, int y) -> uint16_t& { return want[y * 640 + x]; };
+        switch (after) {
+            case AfterWipe::OpaqueFullScreen:
+                BlitGraph(0, 0, picture, 0);
+                std::fill(want.begin(), want.end(), grey);
+                for (int y = 100; y < 120; ++y)
+                    for (int x = 100; x < 120; ++x) at(x, y) = 0;
+                break;
+            case AfterWipe::KeyedFullScreen:
+                // The keyed square leaves the cleared screen, never the white before the wipe.
+                BlitGraph(0, 0, picture, 1);
+                std::fill(want.begin(), want.end(), grey);
+                for (int y = 100; y < 120; ++y)
+                    for (int x = 100; x < 120; ++x) at(x, y) = 0;
+                break;
+            case AfterWipe::BlendedFullScreen:
+                ChooseBlend(1, 255 / 2);
+                BlitGraph(0, 0, picture, 0);
+                ChooseBlend(0, 0);
+                for (int y = 0; y < 480; ++y)
+                    for (int x = 0; x < 640; ++x)
+                        at(x, y) = (x >= 100 && x < 120 && y >= 100 && y < 120)
+                                       ? 0
+                                       : kittest::BackScreenPixel(x, y);
+                EXPECT_NE(kittest::BackScreenPixel(0, 0), grey) << "blended over black";
+                EXPECT_NE(kittest::BackScreenPixel(0, 0), white) << "not over the old picture";
+                break;
+            case AfterWipe::OffsetFullScreen:
+                BlitGraph(10, 0, picture, 0);
+                for (int y = 0; y < 480; ++y)
+                    for (int x = 10; x < 640; ++x)
+                        at(x, y) = (x >= 110 && x < 130 && y >= 100 && y < 120) ? 0 : grey;
+                break;
+            case AfterWipe::SmallPicture:
+                BlitGraphStretched(0, 0, 64, 48, picture, 0);
+                for (int y = 0; y < 48; ++y)
+                    for (int x = 0; x < 64; ++x) at(x, y) = grey;
+                for (int y = 10; y < 12; ++y)
+                    for (int x = 10; x < 12; ++x) at(x, y) = 0;
+                break;
+            case AfterWipe::Nothing:
+                break;
+        }
+        EXPECT_TRUE(std::equal(want.begin(), want.end(), kittest::BackScreenPixels()));
+        ShowBackScreen();
+        ASSERT_TRUE(kittest::HasFrame(kittest::FrameCount() - 1));
+        EXPECT_TRUE(kittest::Frame(kittest::FrameCount() - 1) == want) << "the presented frame";
+        WipeDrawTarget();
     }
 }
 

@@ -1,4 +1,5 @@
-// Writes every picture, sound and music piece of the game into the folder given on the command line.
+// Writes every picture, sound and music piece of the game into the folder given on the command
+// line.
 #include <cstdio>
 #include <filesystem>
 
