@@ -2,19 +2,19 @@
 // specials, and the clocks with their time-outs.
 #include <memory>
 
-#include "test_g1_support.h"
+#include "support/battle_test.h"
 
 namespace {
 
-using g1::CellAt;
-using g1::SetColumn;
+using battletest::CellAt;
+using battletest::SetColumn;
 
 constexpr int R = BlockRed, B = BlockBlue, Y = BlockYellow, O = BlockOrange;
 
-class Frame : public g1::BattleTest {
+class Frame : public battletest::BattleTest {
   protected:
     void SetUp() override {
-        g1::BattleTest::SetUp();
+        battletest::BattleTest::SetUp();
         IsStoryMode = 1;
         PlayerCharacter = 4;
         OpponentCharacter = 2;
@@ -53,7 +53,7 @@ TEST_F(Frame, TheFallStepLandsOnTheFloorOrOnABlock) {
              {15, false, true}, {14, false, false}, {14, true, true}, {13, true, false}}) {
         SCOPED_TRACE(c.row);
         for (int8_t& cell : Board) cell = BlockEmpty;
-        if (c.blockBelow) g1::SetCell(2, 15, O);
+        if (c.blockBelow) battletest::SetCell(2, 15, O);
         PieceColumn = 2;
         PieceRow = c.row;
         PieceColors[0] = R;
@@ -85,18 +85,18 @@ TEST_F(Frame, ALandingEndsWithTheFrameAndSevenHundredMs) {
     LandPiece();
     EXPECT_EQ(FallTimer, 0);
     // The empty pass of the resolution, then the landing's own wait.
-    EXPECT_EQ(g1::Waits(), (std::vector<int>{200, 300, 700}));
+    EXPECT_EQ(battletest::Waits(), (std::vector<int>{200, 300, 700}));
 }
 
 TEST_F(Frame, ATopOutCostsAFifthOnce) {
     // Column 4 full up to row 3 without a run; the piece lands on it and fills rows 0 to 2.
     const int cycle[4] = {R, B, Y, O};
-    for (int row = 15; row >= 3; --row) g1::SetCell(4, row, cycle[row % 4]);
+    for (int row = 15; row >= 3; --row) battletest::SetCell(4, row, cycle[row % 4]);
     PieceRow = 2;
     PieceColors[0] = cycle[2];
     PieceColors[1] = cycle[1];
     PieceColors[2] = cycle[0];
-    g1::SetColumn(0, {O, Y});
+    battletest::SetColumn(0, {O, Y});
     PlayerGauge = 0;
     LandPiece();
     EXPECT_EQ(PlayerHp, 120 - 24);
@@ -139,7 +139,7 @@ TEST_F(Frame, DiscardingThrowsTheBottomRowAway) {
 }
 
 TEST_F(Frame, DropRandomRowReplacesTheTopCells) {
-    g1::SetCell(2, 0, O);  // replaced, not pushed down
+    battletest::SetCell(2, 0, O);  // replaced, not pushed down
     SetColumn(5, {Y});
     kittest::QueueRandomResults({0, 1, 2, 3, 4, 0, 1, 2});
     DropRandomRow();
@@ -151,7 +151,7 @@ TEST_F(Frame, DropRandomRowReplacesTheTopCells) {
     int blocks = 0;
     for (int8_t cell : Board) blocks += cell != BlockEmpty;
     EXPECT_EQ(blocks, 9);
-    EXPECT_EQ(g1::Waits(), (std::vector<int>{300, 300}));
+    EXPECT_EQ(battletest::Waits(), (std::vector<int>{300, 300}));
 }
 
 TEST_F(Frame, APresetBoardDealsRedYellowOrange) {
@@ -181,7 +181,7 @@ TEST_F(Frame, StartBattleFillsBothSides) {
         PlayerMaxHp = 840;
         OpponentMaxHp = 5300;
         OpponentStartGauge = 999;
-        g1::SetColumn(1, {R, R});
+        battletest::SetColumn(1, {R, R});
         PendingDamage = 7;
         SpecialState = SpecialRowCurse;
         SpecialUses = 1;
@@ -322,7 +322,7 @@ TEST_F(Frame, ThePauseFreezesOnlyTheCpuClock) {
     EXPECT_EQ(PieceColors[0], R);
     EXPECT_EQ(PieceColors[1], B);
     EXPECT_EQ(PieceColors[2], Y);
-    EXPECT_EQ(g1::CountCalls("BlitGraph", {"0", "0", "9101"}), 1u);
+    EXPECT_EQ(battletest::CountCalls("BlitGraph", {"0", "0", "9101"}), 1u);
     EXPECT_EQ(FlowState, FlowNextBattle);
 }
 
@@ -343,9 +343,9 @@ TEST_F(Frame, InVersusThePauseSendsOneRecordPerPass) {
     PreviousInput = 0;
     ScriptPolls({InputEscape, 0, 0, 0, InputZ});
     HandlePlayerInput();
-    EXPECT_EQ(g1::SentRecords().size(), 4u);
-    EXPECT_EQ(g1::CountCalls("ShowBackScreen"), 1u);
-    EXPECT_EQ(g1::CountCalls("WaitMilliseconds", {"16"}), 4u);
+    EXPECT_EQ(battletest::SentRecords().size(), 4u);
+    EXPECT_EQ(battletest::CountCalls("ShowBackScreen"), 1u);
+    EXPECT_EQ(battletest::CountCalls("WaitMilliseconds", {"16"}), 4u);
 }
 
 TEST_F(Frame, InVersusAKnockoutClosesThePause) {
@@ -358,7 +358,7 @@ TEST_F(Frame, InVersusAKnockoutClosesThePause) {
     ScriptPolls({InputEscape});
     HandlePlayerInput();
     EXPECT_EQ(PlayerHp, 0);
-    EXPECT_EQ(g1::SentRecords().size(), 1u);
+    EXPECT_EQ(battletest::SentRecords().size(), 1u);
 }
 
 TEST_F(Frame, PauseSpecialOfCharacter7KeepsTheMenuOpen) {
@@ -369,9 +369,9 @@ TEST_F(Frame, PauseSpecialOfCharacter7KeepsTheMenuOpen) {
     EXPECT_EQ(PlayerMaxHp, 5000);
     EXPECT_EQ(PlayerHp, 5000);
     EXPECT_EQ(SpecialUses, 1);
-    EXPECT_EQ(g1::CountCalls("LoadImageToGraph", {"pkfile\\tarukime.jpg"}), 1u);
+    EXPECT_EQ(battletest::CountCalls("LoadImageToGraph", {"pkfile\\tarukime.jpg"}), 1u);
     // All five polls were taken by the frame and its menu.
-    EXPECT_EQ(g1::CountCalls("GetPadInputMask"), 5u);
+    EXPECT_EQ(battletest::CountCalls("GetPadInputMask"), 5u);
     SpecialTimer = 100000;
     PlayerHp = 4000;
     RunClocks(1);
@@ -386,7 +386,7 @@ TEST_F(Frame, PauseSpecialOfCharacter10TogglesTheMusic) {
     HandlePlayerInput();
     EXPECT_EQ(GaugeFillInterval, 20);
     EXPECT_EQ(MusicToggle, 1);
-    EXPECT_EQ(g1::CountCalls("GetPadInputMask"), 2u);  // one pass closed the menu
+    EXPECT_EQ(battletest::CountCalls("GetPadInputMask"), 2u);  // one pass closed the menu
     PreviousInput = 0;
     ScriptPolls({InputEscape, InputS});
     HandlePlayerInput();
@@ -406,10 +406,11 @@ TEST_F(Frame, PauseSpecialOfCharacter11NeedsExactly300) {
         HandlePlayerInput();
         const bool starts = gauge == 300;
         EXPECT_EQ(SpecialState, starts ? SpecialDeadline : SpecialNone);
-        EXPECT_EQ(g1::CountCalls("WaitMilliseconds", {"7000"}), starts ? 1u : 0u);
-        EXPECT_EQ(g1::CountCalls("LoadImageToGraph", {"pkfile\\mirukime.jpg"}), starts ? 1u : 0u);
+        EXPECT_EQ(battletest::CountCalls("WaitMilliseconds", {"7000"}), starts ? 1u : 0u);
+        EXPECT_EQ(battletest::CountCalls("LoadImageToGraph", {"pkfile\\mirukime.jpg"}),
+                  starts ? 1u : 0u);
         // The deadline mode closes the menu after its S pass; otherwise Z does.
-        EXPECT_EQ(g1::CountCalls("GetPadInputMask"), starts ? 2u : 3u);
+        EXPECT_EQ(battletest::CountCalls("GetPadInputMask"), starts ? 2u : 3u);
     }
     SpecialTimer = 69999;
     RunClocks(1);
@@ -459,9 +460,10 @@ TEST_F(Frame, TimeOutsEndTheTimedModes) {
             EXPECT_EQ(PresetBoardNumber, 0);
         }
         const bool timeUp = c.hp == -9999;
-        EXPECT_EQ(g1::CountCalls("LoadImageToGraph", {"pkfile\\serukime.jpg"}), timeUp ? 1u : 0u);
+        EXPECT_EQ(battletest::CountCalls("LoadImageToGraph", {"pkfile\\serukime.jpg"}),
+                  timeUp ? 1u : 0u);
         // The time-up cut-in rests at (250, 100): 40 frames.
-        EXPECT_EQ(g1::CountCalls("ShowBackScreen"), timeUp ? 40u : 0u);
+        EXPECT_EQ(battletest::CountCalls("ShowBackScreen"), timeUp ? 40u : 0u);
     }
 }
 
@@ -482,9 +484,9 @@ TEST_F(Frame, TheTransformationEndsWithTheThirdRow) {
     EXPECT_EQ(FallInterval, 700);
     EXPECT_EQ(GaugeFillInterval, 110);
     for (int band = 0; band < 3; ++band) {
-        EXPECT_EQ(
-            g1::CountCalls("LoadImageToGraph", {"pkfile\\peruto" + std::to_string(band) + ".bmp"}),
-            1u);
+        EXPECT_EQ(battletest::CountCalls("LoadImageToGraph",
+                                         {"pkfile\\peruto" + std::to_string(band) + ".bmp"}),
+                  1u);
     }
 }
 

@@ -4,22 +4,22 @@
 #include <memory>
 #include <utility>
 
-#include "test_g1_support.h"
+#include "support/battle_test.h"
 
 namespace {
 
-using g1::SetCell;
-using g1::SetColumn;
+using battletest::SetCell;
+using battletest::SetColumn;
 
 constexpr int R = BlockRed, B = BlockBlue, Y = BlockYellow, O = BlockOrange;
 
 // Stand-in handles, so that the trace tells the sounds apart.
 constexpr int kDamage = 9400, kBlock = 9401, kChain = 9402, kCounter = 9403, kJingle = 9404;
 
-class Sounds : public g1::BattleTest {
+class Sounds : public battletest::BattleTest {
   protected:
     void SetUp() override {
-        g1::BattleTest::SetUp();
+        battletest::BattleTest::SetUp();
         DamageSound = kDamage;
         BlockSound = kBlock;
         ChainSound = kChain;
@@ -58,7 +58,7 @@ std::vector<std::string> MusicCalls() {
 // The sounds played, in order, as (handle, play type).
 std::vector<std::pair<int, int>> SoundsPlayed() {
     std::vector<std::pair<int, int>> out;
-    for (const auto& e : g1::Calls("PlaySoundHandle")) {
+    for (const auto& e : battletest::Calls("PlaySoundHandle")) {
         out.emplace_back(std::stoi(e.args[0]), std::stoi(e.args[1]));
     }
     return out;
@@ -314,8 +314,9 @@ TEST_F(Sounds, TheBigChainPictureFromAnAttackOf10000) {
         ChainCount = 3;
         AttackTotal = attack;
         ShowChainBanner();
-        EXPECT_EQ(g1::CountCalls("BlitGraph", {"0", "0", std::to_string(ChainPicture)}), 1u);
-        EXPECT_EQ(g1::CountCalls("BlitGraph", {"0", "0", std::to_string(BigChainPicture)}),
+        EXPECT_EQ(battletest::CountCalls("BlitGraph", {"0", "0", std::to_string(ChainPicture)}),
+                  1u);
+        EXPECT_EQ(battletest::CountCalls("BlitGraph", {"0", "0", std::to_string(BigChainPicture)}),
                   attack > 9999 ? 1u : 0u);
         EXPECT_EQ(SoundsPlayed(), (std::vector<std::pair<int, int>>{{kChain, PlayBackground}}));
     }
@@ -333,8 +334,8 @@ TEST_F(Sounds, EveryResolutionDrawsOneChanceOf100) {
             PlayerGauge = 100;
             kittest::QueueRandomResults({50});
             ResolveChain();
-            EXPECT_EQ(g1::CountCalls("PickRandomNumber", {"100"}), 1u);
-            const auto draws = g1::Calls("PickRandomNumber");
+            EXPECT_EQ(battletest::CountCalls("PickRandomNumber", {"100"}), 1u);
+            const auto draws = battletest::Calls("PickRandomNumber");
             ASSERT_FALSE(draws.empty());
             EXPECT_EQ(draws.back().args[0], "100");
         }

@@ -19,7 +19,7 @@
 #include "support/support.h"
 #include "support/trace.h"
 
-namespace g1 {
+namespace battletest {
 
 class BattleTest : public support::GameTest {
   protected:
@@ -103,4 +103,4 @@ inline std::string NumberAt(int x, int y) {
     return it == numbers.end() ? std::string() : it->second.digits;
 }
 
-}  // namespace g1
+}  // namespace battletest

@@ -1,11 +1,11 @@
 // The versus connect screen and the character handshake, against a raw socket peer on loopback.
 #include <memory>
 
-#include "test_g4_support.h"
+#include "support/versus_test.h"
 
 namespace {
 
-using g4::RawPeer;
+using versustest::RawPeer;
 
 // Key waits are answered with a press; otherwise `held` is held.
 void ScriptKeys(int held) {
@@ -16,11 +16,11 @@ void ScriptKeys(int held) {
 }
 
 std::string IdBytes(int64_t id) {
-    return g4::LittleEndian({id});
+    return versustest::LittleEndian({id});
 }
 
 std::string RecordBytes(const VersusRecord& r) {
-    return g4::LittleEndian({r.Hp, r.Gauge, r.Attack, r.GaugeDrain, r.Special, r.Chain});
+    return versustest::LittleEndian({r.Hp, r.Gauge, r.Attack, r.GaugeDrain, r.Special, r.Chain});
 }
 
 // Applies records until one has come in (bounded by real time; only the outcome is checked).
@@ -34,10 +34,10 @@ bool ReceiveOneRecord() {
     return false;
 }
 
-class Handshake : public g4::KitTest {
+class Handshake : public versustest::KitTest {
   protected:
     void SetUp() override {
-        g4::KitTest::SetUp();
+        versustest::KitTest::SetUp();
         IsStoryMode = 0;
         PlayerCharacter = 7;
         OpponentHp = 12345;
@@ -53,9 +53,9 @@ class Handshake : public g4::KitTest {
     }
     void ExpectFailurePath() {
         EXPECT_EQ(FlowState, FlowNetworkFailed);
-        EXPECT_EQ(g4::Count("DrawImageFile", {"0", "0", "pkfile\\nigeta.jpg", "0"}), 1u);
-        EXPECT_EQ(g4::Count("WaitAnyInput"), 1u);
-        EXPECT_EQ(g4::Count("CloseConnection", {std::to_string(NetHandle)}), 1u);
+        EXPECT_EQ(versustest::Count("DrawImageFile", {"0", "0", "pkfile\\nigeta.jpg", "0"}), 1u);
+        EXPECT_EQ(versustest::Count("WaitAnyInput"), 1u);
+        EXPECT_EQ(versustest::Count("CloseConnection", {std::to_string(NetHandle)}), 1u);
     }
     RawPeer peer;
 };
@@ -103,8 +103,8 @@ TEST_F(Handshake, AnIdAlreadyWaitingEndsAfterOnePass) {
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     RunVersusHandshake();
     EXPECT_EQ(OpponentCharacter, 3);
-    EXPECT_EQ(g4::Count("ShowBackScreen"), 1u);
-    EXPECT_EQ(g4::Count("NetWorkSend", {std::to_string(NetHandle), "07000000", "4"}), 1u);
+    EXPECT_EQ(versustest::Count("ShowBackScreen"), 1u);
+    EXPECT_EQ(versustest::Count("NetWorkSend", {std::to_string(NetHandle), "07000000", "4"}), 1u);
 }
 
 TEST_F(Handshake, PeersThirteenIsFoughtAsFourteen) {
@@ -114,7 +114,7 @@ TEST_F(Handshake, PeersThirteenIsFoughtAsFourteen) {
     FlowState = FlowInBattle;
     PrepareNextBattle();
     EXPECT_EQ(OpponentCharacter, 14);
-    const auto loads = g4::Loaded();
+    const auto loads = versustest::Loaded();
     ASSERT_GE(loads.size(), 3u);
     EXPECT_EQ(std::vector<std::string>(loads.end() - 3, loads.end()),
               (std::vector<std::string>{"pkfile\\rumobekku30.bmp", "pkfile\\rumobekku31.bmp",
@@ -147,7 +147,7 @@ TEST_F(Handshake, RosterIdsAreTakenAndOthersRefused) {
         if (c.taken) {
             EXPECT_EQ(OpponentCharacter, c.id);
             EXPECT_EQ(FlowState, FlowNextBattle);
-            EXPECT_EQ(g4::Count("CloseConnection", {std::to_string(NetHandle)}), 0u);
+            EXPECT_EQ(versustest::Count("CloseConnection", {std::to_string(NetHandle)}), 0u);
         } else {
             ExpectFailurePath();
             EXPECT_EQ(OpponentCharacter, HandshakeSentinel);
@@ -197,8 +197,8 @@ TEST_F(Handshake, AStrayLostConnectionIsClosedAndTheWaitGoesOn) {
     far.join();
     EXPECT_EQ(OpponentCharacter, 9);
     EXPECT_EQ(FlowState, FlowNextBattle);
-    EXPECT_EQ(g4::Count("CloseConnection", {std::to_string(strayHandle)}), 1u);
-    EXPECT_EQ(g4::Count("CloseConnection", {std::to_string(NetHandle)}), 0u);
+    EXPECT_EQ(versustest::Count("CloseConnection", {std::to_string(strayHandle)}), 1u);
+    EXPECT_EQ(versustest::Count("CloseConnection", {std::to_string(NetHandle)}), 0u);
 }
 
 TEST_F(Handshake, ALivePeerThatNeverSendsKeepsItWaitingUntilTheWindowCloses) {
@@ -206,16 +206,16 @@ TEST_F(Handshake, ALivePeerThatNeverSendsKeepsItWaitingUntilTheWindowCloses) {
     RunVersusHandshake();
     EXPECT_EQ(OpponentCharacter, HandshakeSentinel);
     EXPECT_EQ(FlowState, FlowNextBattle);
-    EXPECT_GE(g4::Count("ShowBackScreen"), 100u);
-    EXPECT_EQ(g4::Count("DrawImageFile"), 0u);
+    EXPECT_GE(versustest::Count("ShowBackScreen"), 100u);
+    EXPECT_EQ(versustest::Count("DrawImageFile"), 0u);
 }
 
 // ---- The connect screen ----
 
-class Connect : public g4::KitTest {
+class Connect : public versustest::KitTest {
   protected:
     void SetUp() override {
-        g4::KitTest::SetUp();
+        versustest::KitTest::SetUp();
         IsStoryMode = 0;
         ClientNetHandle = 0;
         kittest::LimitRun(10 * 60 * 1000, 50'000'000);
@@ -236,27 +236,29 @@ TEST_F(Connect, ZHeldFromTheMenuWaitsOncePollsOnceAndFails) {
     EXPECT_EQ(FlowState, FlowNetworkFailed);
     EXPECT_EQ(NetHandle, -1);
     EXPECT_EQ(ClientNetHandle, 0);
-    EXPECT_EQ(g4::Loaded(), (std::vector<std::string>{"pkfile\\souju.jpg", "pkfile\\white.jpg",
-                                                      "pkfile\\nowloading.jpg"}));
+    EXPECT_EQ(versustest::Loaded(),
+              (std::vector<std::string>{"pkfile\\souju.jpg", "pkfile\\white.jpg",
+                                        "pkfile\\nowloading.jpg"}));
     // Pictures by place: the choice with the cursor on wait, then the waiting picture.
     std::vector<std::string> places;
-    for (const auto& e : g4::Calls("BlitGraph")) {
-        const bool cursor = e.args[2] == std::to_string(g4::kCursor);
+    for (const auto& e : versustest::Calls("BlitGraph")) {
+        const bool cursor = e.args[2] == std::to_string(versustest::kCursor);
         places.push_back(e.args[0] + "," + e.args[1] + (cursor ? " cursor" : " picture") + " " +
                          e.args[3]);
     }
     EXPECT_EQ(places,
               (std::vector<std::string>{"0,0 picture 0", "20,320 cursor 0", "0,0 picture 0"}));
-    EXPECT_EQ(g4::Lines({"PlayOneShotFile", "WaitMilliseconds", "ShowBackScreen", "StartListening",
-                         "TakeNewIncomingConnection", "GetPadInputMask", "StopListening",
-                         "DrawImageFile", "WaitAnyInput", "PlaySoundHandle", "ConnectToHost"}),
+    EXPECT_EQ(versustest::Lines({"PlayOneShotFile", "WaitMilliseconds", "ShowBackScreen",
+                                 "StartListening", "TakeNewIncomingConnection", "GetPadInputMask",
+                                 "StopListening", "DrawImageFile", "WaitAnyInput",
+                                 "PlaySoundHandle", "ConnectToHost"}),
               (std::vector<std::string>{
                   "PlayOneShotFile pkfile\\select.wav 1", "WaitMilliseconds 300", "ShowBackScreen",
                   "GetPadInputMask 4097", "PlayOneShotFile pkfile\\select.wav 1", "ShowBackScreen",
                   "WaitMilliseconds 300", "StartListening -1", "TakeNewIncomingConnection",
                   "GetPadInputMask 4097", "StopListening", "DrawImageFile 0 0 pkfile\\nigeta.jpg 0",
                   "ShowBackScreen", "WaitAnyInput",
-                  "PlaySoundHandle " + std::to_string(g4::kJingle) + " 1 1"}));
+                  "PlaySoundHandle " + std::to_string(versustest::kJingle) + " 1 1"}));
 }
 
 TEST_F(Connect, UpAndDownTogetherChooseWait) {
@@ -266,12 +268,12 @@ TEST_F(Connect, UpAndDownTogetherChooseWait) {
     });
     RunNetworkConnect();
     std::vector<std::string> cursorRows;
-    for (const auto& e : g4::Calls("BlitGraph")) {
-        if (e.args[2] == std::to_string(g4::kCursor)) cursorRows.push_back(e.args[1]);
+    for (const auto& e : versustest::Calls("BlitGraph")) {
+        if (e.args[2] == std::to_string(versustest::kCursor)) cursorRows.push_back(e.args[1]);
     }
     EXPECT_EQ(cursorRows, (std::vector<std::string>{"320", "320", "320"}));
-    EXPECT_EQ(g4::Count("StartListening"), 1u);
-    EXPECT_EQ(g4::Count("ConnectToHost"), 0u);
+    EXPECT_EQ(versustest::Count("StartListening"), 1u);
+    EXPECT_EQ(versustest::Count("ConnectToHost"), 0u);
 }
 
 TEST_F(Connect, TypedAddressConnects) {
@@ -284,8 +286,8 @@ TEST_F(Connect, TypedAddressConnects) {
     EXPECT_EQ(ClientNetHandle, NetHandle);
     EXPECT_EQ(FlowState, FlowNextBattle);
     EXPECT_TRUE(far.Accept());
-    EXPECT_EQ(g4::Lines({"PrintTextAt", "CopyBackScreenToWindow", "ReadTypedNumber",
-                         "ConnectToHost", "PlayOneShotFile"}),
+    EXPECT_EQ(versustest::Lines({"PrintTextAt", "CopyBackScreenToWindow", "ReadTypedNumber",
+                                 "ConnectToHost", "PlayOneShotFile"}),
               (std::vector<std::string>{
                   "PlayOneShotFile pkfile\\select.wav 1", "PlayOneShotFile pkfile\\select.wav 1",
                   "PrintTextAt 50 50 0 ＩＰアドレスを入力してください", "CopyBackScreenToWindow",
@@ -293,14 +295,14 @@ TEST_F(Connect, TypedAddressConnects) {
                   "ReadTypedNumber 100 116 255 0 0", "ReadTypedNumber 150 116 255 0 0",
                   "ConnectToHost 127.0.0.1 -1", "PlayOneShotFile pkfile\\select.wav 1"}));
     std::vector<std::string> cursorRows;
-    for (const auto& e : g4::Calls("BlitGraph")) {
-        if (e.args[2] == std::to_string(g4::kCursor)) cursorRows.push_back(e.args[1]);
+    for (const auto& e : versustest::Calls("BlitGraph")) {
+        if (e.args[2] == std::to_string(versustest::kCursor)) cursorRows.push_back(e.args[1]);
     }
     EXPECT_EQ(cursorRows, (std::vector<std::string>{"320", "170"}));
 }
 
 TEST_F(Connect, NoOneListeningFails) {
-    kittest::SetNetworkPort(g4::FreePort());
+    kittest::SetNetworkPort(versustest::FreePort());
     ScriptConnectRole();
     kittest::QueueTypedNumbers({127, 0, 0, 1});
     RunNetworkConnect();
@@ -308,7 +310,7 @@ TEST_F(Connect, NoOneListeningFails) {
     EXPECT_EQ(ClientNetHandle, -1);
     EXPECT_EQ(FlowState, FlowNetworkFailed);
     const auto tail =
-        g4::Lines({"ConnectToHost", "DrawImageFile", "WaitAnyInput", "PlayOneShotFile"});
+        versustest::Lines({"ConnectToHost", "DrawImageFile", "WaitAnyInput", "PlayOneShotFile"});
     EXPECT_EQ(std::vector<std::string>(tail.end() - 4, tail.end()),
               (std::vector<std::string>{"ConnectToHost 127.0.0.1 -1",
                                         "DrawImageFile 0 0 pkfile\\nigeta.jpg 0", "WaitAnyInput",
@@ -322,13 +324,13 @@ TEST_F(Connect, AnAddressTypedIntoAClosedWindowIsNotTried) {
         return InputUp | InputZ;
     });
     RunNetworkConnect();
-    EXPECT_EQ(g4::Count("ConnectToHost"), 0u);
+    EXPECT_EQ(versustest::Count("ConnectToHost"), 0u);
     EXPECT_EQ(NetHandle, -1);
     EXPECT_EQ(FlowState, FlowNetworkFailed);
 }
 
 TEST_F(Connect, WaitingTakesTheFirstPeerAndSendsTheOthersAway) {
-    const int port = g4::FreePort();
+    const int port = versustest::FreePort();
     kittest::SetNetworkPort(port);
     // Both peers are already there when the screen begins to poll.
     ASSERT_EQ(StartListening(DefaultPort), 0);
@@ -348,7 +350,8 @@ TEST_F(Connect, WaitingTakesTheFirstPeerAndSendsTheOthersAway) {
     ASSERT_NE(NetHandle, -1);
     EXPECT_EQ(FlowState, FlowNextBattle);
     EXPECT_EQ(ClientNetHandle, 0);
-    EXPECT_EQ(g4::Count("PlaySoundHandle", {std::to_string(g4::kJingle), "1", "1"}), 1u);
+    EXPECT_EQ(versustest::Count("PlaySoundHandle", {std::to_string(versustest::kJingle), "1", "1"}),
+              1u);
     ASSERT_EQ(NetWorkSend(NetHandle, "ping", 4), 0);
     EXPECT_EQ(first.Receive(4), "ping");
     EXPECT_TRUE(second.SeesEnd());

@@ -2,14 +2,14 @@
 // that show nothing, and what follows the pages.
 #include <ostream>
 
-#include "test_g3_support.h"
+#include "support/story_test.h"
 
 namespace {
 
-using g3::Calls;
-using g3::Passes;
-using g3::Picture;
-using g3::Text;
+using storytest::Calls;
+using storytest::Passes;
+using storytest::Picture;
+using storytest::Text;
 
 const std::vector<std::string> CloseOfPass = {"ShowBackScreen", "WipeDrawTarget", "WaitAnyInput"};
 
@@ -42,7 +42,7 @@ std::vector<StoryStageScript> TwoPagesAt(int32_t stage) {
 
 class SceneEngine : public ::testing::Test {
   protected:
-    void SetUp() override { g3::StartKit(); }
+    void SetUp() override { storytest::StartKit(); }
     void TearDown() override {
         UseStoryScriptForTest(nullptr);
         kittest::Reset();
@@ -231,8 +231,8 @@ TEST_P(OddStages, ShowTwentyPagesOfWhatCoversThem) {
         expected.insert(expected.end(), CloseOfPass.begin(), CloseOfPass.end());
         EXPECT_EQ(passes[i], expected) << "pass " << i;
     }
-    EXPECT_EQ(g3::CountOf(calls, Picture(0, 0, "white.jpg", 0)), c.lesson ? 1u : 0u);
-    EXPECT_EQ(g3::CountOp("PrintTextAt"), 0u);
+    EXPECT_EQ(storytest::CountOf(calls, Picture(0, 0, "white.jpg", 0)), c.lesson ? 1u : 0u);
+    EXPECT_EQ(storytest::CountOp("PrintTextAt"), 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(FromASaveFile, OddStages,
@@ -308,7 +308,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SceneEngine, StageTwelveShowsTwentyEmptyPagesAndAnEmptyLesson) {
-    PlayerPortraits[0] = g3::PlayerPortraitHandle;
+    PlayerPortraits[0] = storytest::PlayerPortraitHandle;
     Play(StageHiddenBossBeaten, nullptr);  // the built-in script has no pages for it
     auto calls = Calls();
     auto passes = Passes(calls);
@@ -322,7 +322,7 @@ TEST_F(SceneEngine, StageTwelveShowsTwentyEmptyPagesAndAnEmptyLesson) {
         EXPECT_EQ(passes[i], expected) << "pass " << i;
     }
     // Then the lesson screen without a line, and nothing more.
-    size_t lesson = g3::Find(calls, Picture(0, 0, "white.jpg", 0));
+    size_t lesson = storytest::Find(calls, Picture(0, 0, "white.jpg", 0));
     ASSERT_LT(lesson, calls.size());
     std::vector<std::string> rest(calls.begin() + static_cast<long>(lesson), calls.end());
     EXPECT_EQ(rest, (std::vector<std::string>{
@@ -467,16 +467,16 @@ TEST_P(HandOvers, FollowThePages) {
                                    "PlayOneShotFile", "HaltMusic"});
     ASSERT_EQ(Passes(calls).size(), 2u);
     // The end of the second pass: its text, then the closing key wait.
-    size_t end = g3::Find(calls, Text(10, "奇数ページ")) + 4;
+    size_t end = storytest::Find(calls, Text(10, "奇数ページ")) + 4;
     ASSERT_LE(end, calls.size());
     std::vector<std::string> rest(calls.begin() + static_cast<long>(end), calls.end());
     if (c.lesson) {
         ASSERT_FALSE(rest.empty());
         EXPECT_EQ(rest[0], Picture(0, 0, "white.jpg", 0));
-        size_t lessonEnd = g3::Find(rest, "WaitAnyInput");
+        size_t lessonEnd = storytest::Find(rest, "WaitAnyInput");
         rest.erase(rest.begin(), rest.begin() + static_cast<long>(lessonEnd) + 1);
     } else {
-        EXPECT_EQ(g3::Find(rest, Picture(0, 0, "white.jpg", 0)), rest.size());
+        EXPECT_EQ(storytest::Find(rest, Picture(0, 0, "white.jpg", 0)), rest.size());
     }
     if (c.after.empty()) {
         EXPECT_EQ(rest, std::vector<std::string>{});
@@ -517,7 +517,7 @@ TEST_F(SceneEngine, HiddenBossIntroEndsAfterItsPicture) {
     auto script = TwoPagesAt(-1);
     Play(-1, &script);
     auto calls = Calls();
-    size_t picture = g3::Find(calls, Picture(0, 0, "ura2.jpg", 0));
+    size_t picture = storytest::Find(calls, Picture(0, 0, "ura2.jpg", 0));
     ASSERT_LT(picture, calls.size());
     EXPECT_EQ(calls.size(), picture + 5);
 }
@@ -541,15 +541,15 @@ TEST_P(FinalChoice, RunsTheCharacterSelectOnceWithTheNestedSetUp) {
     auto script = TwoPagesAt(GetParam());
     Play(GetParam(), &script);
     auto calls = Calls();
-    EXPECT_EQ(g3::CountOf(calls, Picture(0, 0, "hyousi2.jpg", 0)), 1u);
-    EXPECT_EQ(g3::CountOf(calls, "LoadImageToGraph pkfile\\mode0.jpg 0"), 1u);
+    EXPECT_EQ(storytest::CountOf(calls, Picture(0, 0, "hyousi2.jpg", 0)), 1u);
+    EXPECT_EQ(storytest::CountOf(calls, "LoadImageToGraph pkfile\\mode0.jpg 0"), 1u);
     // The select comes after the last page, and every input it read saw the nested set-up.
-    EXPECT_GT(g3::Find(calls, "LoadImageToGraph pkfile\\mode0.jpg 0"),
-              g3::Find(calls, Text(10, "奇数ページ")));
+    EXPECT_GT(storytest::Find(calls, "LoadImageToGraph pkfile\\mode0.jpg 0"),
+              storytest::Find(calls, Text(10, "奇数ページ")));
     ASSERT_FALSE(nestedAtPolls->empty());
     for (int nested : *nestedAtPolls) EXPECT_EQ(nested, 1);
     EXPECT_EQ(NestedBattleSetup, 0);
-    EXPECT_EQ(g3::Find(calls, Picture(0, 0, "white.jpg", 0)), calls.size());
+    EXPECT_EQ(storytest::Find(calls, Picture(0, 0, "white.jpg", 0)), calls.size());
 }
 
 INSTANTIATE_TEST_SUITE_P(Stages, FinalChoice, ::testing::Values(112, 113));
@@ -580,9 +580,9 @@ TEST_F(SceneEngine, CutInLoadsIntoTheCutInPictureAndSlidesAlone) {
     CutInPicture = 12345;  // a handle from before the scene
     Play(7, &script);
     auto calls = Calls();
-    size_t load = g3::Find(calls, "LoadImageToGraph pkfile\\serukime.jpg 0");
+    size_t load = storytest::Find(calls, "LoadImageToGraph pkfile\\serukime.jpg 0");
     ASSERT_LT(load, calls.size());
-    EXPECT_GT(load, g3::Find(calls, Text(10, "決め")));
+    EXPECT_GT(load, storytest::Find(calls, Text(10, "決め")));
     EXPECT_NE(CutInPicture, 12345);  // replaced by the handle of the loaded picture
     EXPECT_EQ(CutInOnly, 0);
     // The slide draws the cut-in alone, with no battle screen beneath it: 49 frames down to
@@ -674,12 +674,12 @@ TEST_F(SceneEngine, ClosedWindowEndsThePagesButNotTheLessonAndEnding) {
     ClearLevel = 0;
     Play(11, &script);
     auto calls = Calls();
-    EXPECT_EQ(g3::CountOf(calls, "ProcessMessage"), 3u);  // the third pass stops at once
-    EXPECT_EQ(g3::CountOf(calls, Text(10, "2")), 0u);
-    size_t lesson = g3::Find(calls, Picture(0, 0, "white.jpg", 0));
+    EXPECT_EQ(storytest::CountOf(calls, "ProcessMessage"), 3u);  // the third pass stops at once
+    EXPECT_EQ(storytest::CountOf(calls, Text(10, "2")), 0u);
+    size_t lesson = storytest::Find(calls, Picture(0, 0, "white.jpg", 0));
     EXPECT_LT(lesson, calls.size());
-    EXPECT_LT(g3::Find(calls, "SetColorKey 0 255 0", lesson), calls.size());
-    EXPECT_LT(g3::Find(calls, Picture(0, 0, "ura.jpg", 0), lesson), calls.size());
+    EXPECT_LT(storytest::Find(calls, "SetColorKey 0 255 0", lesson), calls.size());
+    EXPECT_LT(storytest::Find(calls, Picture(0, 0, "ura.jpg", 0), lesson), calls.size());
 }
 
 // ---- Music and sounds: through the kit's audio ----
@@ -708,12 +708,12 @@ TEST_F(SceneEngine, SoundAndMusicStepsCallTheKitWithoutAVolumeChange) {
            SkipToEnd}}}};
     Play(112, &script);
     auto calls = Calls();
-    size_t halt = g3::Find(calls, "HaltMusic");
+    size_t halt = storytest::Find(calls, "HaltMusic");
     ASSERT_LT(halt, calls.size() - 3);
     EXPECT_EQ(calls[halt + 1], "PlayOneShotFile pkfile\\borare.wav 1");
     EXPECT_EQ(calls[halt + 2], "StartMusicFile pkfile\\urabekku1.mp3 3");
     EXPECT_EQ(calls[halt + 3], Text(10, "音"));
-    EXPECT_EQ(g3::CountOf(calls, "ChangeMusicVolume 200"), 1u);  // the scene music's only
+    EXPECT_EQ(storytest::CountOf(calls, "ChangeMusicVolume 200"), 1u);  // the scene music's only
 }
 
 TEST_F(SceneEngine, FinishingPoseSequencePlaysItsSoundsToTheEnd) {
@@ -731,7 +731,7 @@ TEST_F(SceneEngine, FinishingPoseSequencePlaysItsSoundsToTheEnd) {
                                         "PlaySoundHandle 8001 0 1", "PlaySoundHandle 8001 0 1",
                                         "PlaySoundHandle 8002 0 1"}));
     // Each sound comes after its frame is shown and before its wait.
-    size_t copied = g3::Find(calls, "CopyBackScreenToWindow");
+    size_t copied = storytest::Find(calls, "CopyBackScreenToWindow");
     ASSERT_LT(copied + 2, calls.size());
     EXPECT_EQ(calls[copied + 1], "PlaySoundHandle 8002 0 1");
     EXPECT_EQ(calls[copied + 2], "WaitMilliseconds 300");

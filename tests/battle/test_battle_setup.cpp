@@ -1,13 +1,13 @@
 // The battle set-up: the route ends with the save they leave, the opponent of every stage, the
 // portraits, and both sides' stats tables.
-#include "test_g1_support.h"
+#include "support/battle_test.h"
 
 namespace {
 
-class Setup : public g1::BattleTest {
+class Setup : public battletest::BattleTest {
   protected:
     void SetUp() override {
-        g1::BattleTest::SetUp();
+        battletest::BattleTest::SetUp();
         // The story's scenes wait for keys: every wait gets a press; nothing is held otherwise.
         kittest::SetInputScript([](const kittest::InputQuery& q) {
             return q.inKeyWait && (q.now % 2) ? InputSpace : 0;

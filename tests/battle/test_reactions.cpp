@@ -1,14 +1,14 @@
 // The reactions to the peer's special state, driven by records as the peer sends them.
 #include <optional>
 
-#include "test_g4_support.h"
+#include "support/versus_test.h"
 
 namespace {
 
-class Reactions : public g4::KitTest {
+class Reactions : public versustest::KitTest {
   protected:
     void SetUp() override {
-        g4::KitTest::SetUp();
+        versustest::KitTest::SetUp();
         IsStoryMode = 0;
         NetHandle = 77;
         PlayerCharacter = 2;
@@ -124,7 +124,7 @@ TEST_F(Reactions, TableOfPeerStates) {
         EXPECT_EQ(PlayerHp, c.hpAfter);
         EXPECT_EQ(OpponentSpecialSeen, c.seenAfter);
         EXPECT_EQ(PlayerGauge, c.gaugeAfter);
-        EXPECT_EQ(g4::Loaded(), c.loads);
+        EXPECT_EQ(versustest::Loaded(), c.loads);
     }
 }
 
@@ -135,7 +135,7 @@ TEST_F(Reactions, ExtraDrainCosts2000OnEveryFrame) {
         kittest::ClearTrace();
         Frame(std::nullopt);
         EXPECT_EQ(PlayerHp, expected);
-        EXPECT_EQ(g4::Loaded(),
+        EXPECT_EQ(versustest::Loaded(),
                   (std::vector<std::string>{"pkfile\\rafutakime.jpg", "pkfile\\rafutakime2.jpg"}));
         EXPECT_EQ(OpponentSpecialSeen, 0);
     }
@@ -146,14 +146,14 @@ TEST_F(Reactions, SurvivalShowsThePeersPictures) {
     Frame(SpecialSurvived);
     kittest::ClearTrace();
     Frame(std::nullopt);
-    EXPECT_EQ(g4::Lines({"DrawImageFile", "PlaySoundHandle", "WaitMilliseconds"}).size(),
+    EXPECT_EQ(versustest::Lines({"DrawImageFile", "PlaySoundHandle", "WaitMilliseconds"}).size(),
               65u + 1 + 6);
-    const auto tail = g4::Lines({"DrawImageFile", "PlaySoundHandle"});
+    const auto tail = versustest::Lines({"DrawImageFile", "PlaySoundHandle"});
     EXPECT_EQ(tail, (std::vector<std::string>{
                         "DrawImageFile 50 300 pkfile\\rumokime2.jpg 0",
-                        "PlaySoundHandle " + std::to_string(g4::kJingle) + " 1 1",
+                        "PlaySoundHandle " + std::to_string(versustest::kJingle) + " 1 1",
                         "DrawImageFile 50 300 pkfile\\rumokime3.jpg 0",
-                        "PlaySoundHandle " + std::to_string(g4::kDamage) + " 1 1"}));
+                        "PlaySoundHandle " + std::to_string(versustest::kDamage) + " 1 1"}));
     EXPECT_EQ(PlayerHp, 0);
 }
 
@@ -163,7 +163,7 @@ TEST_F(Reactions, TimeUpRestsAtItsOwnPlace) {
     kittest::ClearTrace();
     Frame(std::nullopt);
     std::vector<std::string> places;
-    for (const auto& e : g4::Calls("BlitGraph")) {
+    for (const auto& e : versustest::Calls("BlitGraph")) {
         if (e.args[2] == std::to_string(CutInPicture))
             places.push_back(e.args[0] + "," + e.args[1]);
     }
@@ -176,7 +176,7 @@ TEST_F(Reactions, StoryModeNeverReacts) {
     IsStoryMode = 1;
     OpponentCharacter = 10;
     for (int frame = 0; frame < 50; ++frame) UpdateSpecialMoves();
-    EXPECT_TRUE(g4::Loaded().empty());
+    EXPECT_TRUE(versustest::Loaded().empty());
     EXPECT_EQ(PlayerHp, 5800);
     EXPECT_EQ(OpponentSpecialSeen, 0);
 }
@@ -190,7 +190,7 @@ TEST_F(Reactions, DrainsSeenCountDownTheOpponentsMarks) {
         kittest::ClearTrace();
         DrawBattleScreen();
         size_t marks = 0;
-        for (const auto& e : g4::Calls("BlitGraph")) {
+        for (const auto& e : versustest::Calls("BlitGraph")) {
             marks += e.args[0] == "480" && e.args[2] == std::to_string(SpecialIcon);
         }
         EXPECT_EQ(marks, marksAfter[drains]);

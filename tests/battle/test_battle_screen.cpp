@@ -1,13 +1,13 @@
 // The battle screen, the digit drawing and the cut-in slides, read from the trace of drawing
 // calls.
-#include "test_g1_support.h"
+#include "support/battle_test.h"
 
 namespace {
 
-class Screen : public g1::BattleTest {
+class Screen : public battletest::BattleTest {
   protected:
     void SetUp() override {
-        g1::BattleTest::SetUp();
+        battletest::BattleTest::SetUp();
         PlayerCharacter = 4;
         OpponentCharacter = 2;
         PlayerMaxHp = 120;
@@ -64,9 +64,9 @@ TEST_F(Screen, DrawNumberDrawsLeftAlignedDigits) {
         kittest::ClearTrace();
         DigitSize = 24;
         DrawNumber(c.value, 40, 60);
-        const auto calls = g1::Calls("BlitGraphStretched");
+        const auto calls = battletest::Calls("BlitGraphStretched");
         ASSERT_EQ(calls.size(), c.digits.size());
-        EXPECT_EQ(g1::NumberAt(40, 60), c.digits);
+        EXPECT_EQ(battletest::NumberAt(40, 60), c.digits);
         for (size_t i = 0; i < calls.size(); ++i) {
             // Square digits of DigitSize, drawn from the last digit to the first.
             const int left = 40 + static_cast<int>(c.digits.size() - 1 - i) * 24;
@@ -88,16 +88,16 @@ TEST_F(Screen, TheBattleScreenShowsEveryNumber) {
     AttackTotal = 77;
     ChainCount = 3;
     DrawBattleScreen();
-    EXPECT_EQ(g1::NumberAt(0, 100), "98");
-    EXPECT_EQ(g1::NumberAt(0, 150), "45");
-    EXPECT_EQ(g1::NumberAt(500, 100), "5300");
-    EXPECT_EQ(g1::NumberAt(500, 150), "999");
-    EXPECT_EQ(g1::NumberAt(300, 1), "321");
-    EXPECT_EQ(g1::NumberAt(500, 1), "3");
-    EXPECT_EQ(g1::NumberAt(310, 445), "77");
-    EXPECT_EQ(g1::NumberAt(500, 445), "2");
-    EXPECT_EQ(g1::NumbersAtRow(100).at(0).size, 32);
-    EXPECT_EQ(g1::NumbersAtRow(1).at(300).size, 24);
+    EXPECT_EQ(battletest::NumberAt(0, 100), "98");
+    EXPECT_EQ(battletest::NumberAt(0, 150), "45");
+    EXPECT_EQ(battletest::NumberAt(500, 100), "5300");
+    EXPECT_EQ(battletest::NumberAt(500, 150), "999");
+    EXPECT_EQ(battletest::NumberAt(300, 1), "321");
+    EXPECT_EQ(battletest::NumberAt(500, 1), "3");
+    EXPECT_EQ(battletest::NumberAt(310, 445), "77");
+    EXPECT_EQ(battletest::NumberAt(500, 445), "2");
+    EXPECT_EQ(battletest::NumbersAtRow(100).at(0).size, 32);
+    EXPECT_EQ(battletest::NumbersAtRow(1).at(300).size, 24);
     EXPECT_EQ(DigitSize, 32);
     EXPECT_EQ(kittest::Trace().front().op, "BlitGraph");
     EXPECT_EQ(kittest::Trace().front().args[2], "9100");
@@ -108,7 +108,7 @@ TEST_F(Screen, ChainNumberOnlyFromTwo) {
         kittest::ClearTrace();
         ChainCount = chain;
         DrawBattleScreen();
-        EXPECT_EQ(g1::NumberAt(500, 445), chain > 1 ? std::to_string(chain - 1) : "");
+        EXPECT_EQ(battletest::NumberAt(500, 445), chain > 1 ? std::to_string(chain - 1) : "");
     }
 }
 
@@ -117,12 +117,12 @@ TEST_F(Screen, NegativeValuesLeaveTheirPlaceEmpty) {
     PlayerGauge = -50;
     OpponentHp = INT32_MIN;
     DrawBattleScreen();
-    EXPECT_EQ(g1::NumberAt(0, 100), "");
-    EXPECT_EQ(g1::NumberAt(0, 150), "");
-    EXPECT_EQ(g1::NumberAt(500, 100), "");
+    EXPECT_EQ(battletest::NumberAt(0, 100), "");
+    EXPECT_EQ(battletest::NumberAt(0, 150), "");
+    EXPECT_EQ(battletest::NumberAt(500, 100), "");
     // The lowest band shows for both.
-    EXPECT_EQ(g1::CountCalls("BlitGraphMirrored", {"0", "230", "9202", "1"}), 1u);
-    EXPECT_EQ(g1::CountCalls("BlitGraph", {"480", "230", "9302", "1"}), 1u);
+    EXPECT_EQ(battletest::CountCalls("BlitGraphMirrored", {"0", "230", "9202", "1"}), 1u);
+    EXPECT_EQ(battletest::CountCalls("BlitGraph", {"480", "230", "9302", "1"}), 1u);
 }
 
 TEST_F(Screen, PortraitsFollowTheHpBand) {
@@ -135,8 +135,9 @@ TEST_F(Screen, PortraitsFollowTheHpBand) {
         PlayerHp = c.hp;
         OpponentHp = c.hp;
         DrawBattleScreen();
-        EXPECT_EQ(g1::CountCalls("BlitGraphMirrored", {"0", "230", "920" + c.handle, "1"}), 1u);
-        EXPECT_EQ(g1::CountCalls("BlitGraph", {"480", "230", "930" + c.handle, "1"}), 1u);
+        EXPECT_EQ(battletest::CountCalls("BlitGraphMirrored", {"0", "230", "920" + c.handle, "1"}),
+                  1u);
+        EXPECT_EQ(battletest::CountCalls("BlitGraph", {"480", "230", "930" + c.handle, "1"}), 1u);
     }
 }
 
@@ -154,14 +155,14 @@ TEST_F(Screen, TheCountdownOfATimedSpecial) {
         SpecialState = c.special;
         SpecialTimer = c.timer;
         DrawBattleScreen();
-        EXPECT_EQ(g1::NumberAt(300, 100), c.shown);
+        EXPECT_EQ(battletest::NumberAt(300, 100), c.shown);
     }
 }
 
 // The board's cells in their colours, and the piece unless it is hidden.
 TEST_F(Screen, BoardCellsAndThePiece) {
-    g1::SetCell(0, 15, BlockRed);
-    g1::SetCell(7, 0, BlockCyan);
+    battletest::SetCell(0, 15, BlockRed);
+    battletest::SetCell(7, 0, BlockCyan);
     PieceColumn = 3;
     PieceRow = 5;
     PieceColors[0] = BlockBlue;
@@ -172,7 +173,7 @@ TEST_F(Screen, BoardCellsAndThePiece) {
         HidePiece = static_cast<uint8_t>(hide);
         DrawBattleScreen();
         std::vector<std::string> cells;
-        for (const auto& e : g1::Calls("DrawRectangle")) {
+        for (const auto& e : battletest::Calls("DrawRectangle")) {
             cells.push_back(e.args[0] + "," + e.args[1] + "," + e.args[2] + "," + e.args[3]);
         }
         std::vector<std::string> expected = {"378,50,402,74", "210,410,234,434"};
@@ -183,7 +184,7 @@ TEST_F(Screen, BoardCellsAndThePiece) {
         }
         EXPECT_EQ(cells, expected);
         std::vector<std::string> colours;
-        for (const auto& e : g1::Calls("MakeColorValue")) {
+        for (const auto& e : battletest::Calls("MakeColorValue")) {
             colours.push_back(e.args[0] + "," + e.args[1] + "," + e.args[2]);
         }
         std::vector<std::string> expectedColours = {"0,255,255", "255,0,0"};
@@ -225,7 +226,7 @@ TEST_F(Screen, SpecialMoveMarks) {
         OpponentSpecialSeen = c.seen;
         DrawBattleScreen();
         std::vector<std::string> marks;
-        for (const auto& e : g1::Calls("BlitGraph")) {
+        for (const auto& e : battletest::Calls("BlitGraph")) {
             if (e.args[2] == "9105") marks.push_back(e.args[0] + "," + e.args[1]);
         }
         EXPECT_EQ(marks, c.marks);
@@ -244,12 +245,12 @@ TEST_F(Screen, SlideFrameCounts) {
         SCOPED_TRACE(c.endX);
         kittest::ClearTrace();
         SlideCutInFromRight(c.endX, 100);
-        EXPECT_EQ(g1::CountCalls("ShowBackScreen"), c.frames);
+        EXPECT_EQ(battletest::CountCalls("ShowBackScreen"), c.frames);
         std::vector<int> waits(c.frames, 16);
         waits.push_back(500);
-        EXPECT_EQ(g1::Waits(), waits);
+        EXPECT_EQ(battletest::Waits(), waits);
         std::string lastX;
-        for (const auto& e : g1::Calls("BlitGraph")) {
+        for (const auto& e : battletest::Calls("BlitGraph")) {
             if (e.args[2] == "9106") {
                 EXPECT_EQ(e.args[1], "100");
                 EXPECT_EQ(e.args[3], "0");
@@ -262,9 +263,9 @@ TEST_F(Screen, SlideFrameCounts) {
 
 TEST_F(Screen, SlideDownTakes49FramesWithoutAFinalWait) {
     SlideCutInDown();
-    EXPECT_EQ(g1::CountCalls("ShowBackScreen"), 49u);
-    EXPECT_EQ(g1::Waits(), std::vector<int>(49, 16));
-    EXPECT_EQ(g1::CountCalls("BlitGraph", {"0", "480", "9106", "0"}), 1u);
+    EXPECT_EQ(battletest::CountCalls("ShowBackScreen"), 49u);
+    EXPECT_EQ(battletest::Waits(), std::vector<int>(49, 16));
+    EXPECT_EQ(battletest::CountCalls("BlitGraph", {"0", "480", "9106", "0"}), 1u);
 }
 
 // The redraw beneath a slide leaves out the countdown, the piece and the marks; with CutInOnly
@@ -273,7 +274,7 @@ TEST_F(Screen, WhatASlideDrawsBeneathThePicture) {
     PlayerCharacter = 5;
     SpecialState = SpecialPresetMode;
     SpecialTimer = 1000;
-    g1::SetCell(0, 15, BlockRed);
+    battletest::SetCell(0, 15, BlockRed);
     PlayerHp = 50;
     ChainCount = 1;
     for (int only : {0, 1}) {
@@ -283,12 +284,13 @@ TEST_F(Screen, WhatASlideDrawsBeneathThePicture) {
         DigitSize = 60;
         SlideCutInFromRight(630, 0);  // two frames
         const size_t frames = 2;
-        EXPECT_EQ(g1::CountCalls("BlitGraph", {"0", "0", "9100"}), only ? 0u : frames);
-        EXPECT_EQ(g1::CountCalls("DrawRectangle"), only ? 0u : frames);  // the board, no piece
-        EXPECT_EQ(g1::CountCalls("BlitGraph", {"0", "430", "9105"}), 0u);
-        EXPECT_EQ(g1::NumberAt(300, 100), "");
-        EXPECT_EQ(g1::NumberAt(0, 100), only ? "" : "50");
-        EXPECT_EQ(g1::NumberAt(500, 445), "");
+        EXPECT_EQ(battletest::CountCalls("BlitGraph", {"0", "0", "9100"}), only ? 0u : frames);
+        EXPECT_EQ(battletest::CountCalls("DrawRectangle"),
+                  only ? 0u : frames);  // the board, no piece
+        EXPECT_EQ(battletest::CountCalls("BlitGraph", {"0", "430", "9105"}), 0u);
+        EXPECT_EQ(battletest::NumberAt(300, 100), "");
+        EXPECT_EQ(battletest::NumberAt(0, 100), only ? "" : "50");
+        EXPECT_EQ(battletest::NumberAt(500, 445), "");
         EXPECT_EQ(DigitSize, only ? 60 : 32);
     }
 }

@@ -24,7 +24,7 @@
 #include "support/support.h"
 #include "support/trace.h"
 
-namespace g4 {
+namespace versustest {
 
 // Stand-in handles of the start-up sounds, so that the trace tells them apart.
 constexpr int kJingle = 9500;
@@ -167,4 +167,4 @@ class RawPeer {
     int fd_ = -1;
 };
 
-}  // namespace g4
+}  // namespace versustest

@@ -2,11 +2,11 @@
 // transparent colour around the loads, and the closing pictures.
 #include <ostream>
 
-#include "test_g3_support.h"
+#include "support/story_test.h"
 
 namespace {
 
-using g3::Picture;
+using storytest::Picture;
 
 // The slides as the show is meant to run them, written out independently of the game's table.
 struct Slide {
@@ -28,7 +28,7 @@ std::string Normalised(const kittest::TraceEvent& e) {
     if (e.op == "BlitGraph" && e.args.size() == 4) {
         return "BlitGraph " + e.args[0] + " " + e.args[1] + " H " + e.args[3];
     }
-    return g3::Line(e);
+    return storytest::Line(e);
 }
 
 bool IsAudio(const std::string& op) {
@@ -107,7 +107,7 @@ uint64_t VirtualTime(const std::vector<std::string>& calls, uint64_t start) {
 
 class Endings : public ::testing::Test {
   protected:
-    void SetUp() override { g3::StartKit(); }
+    void SetUp() override { storytest::StartKit(); }
     void TearDown() override { kittest::Reset(); }
 };
 
@@ -129,7 +129,7 @@ TEST_P(NormalEnding, PlaysTheSlidesAndClosesWithTheHintOnlyOnTheFirstClear) {
     RunNormalEnding();
     auto expected = ExpectedNormalEnding(GetParam().hint);
     EXPECT_EQ(ShownCalls(), expected);
-    EXPECT_EQ(g3::CountOp("ProcessMessage"), 0u);
+    EXPECT_EQ(storytest::CountOp("ProcessMessage"), 0u);
     // 1452 slide drawings, then the notice, the end picture and perhaps the hint.
     EXPECT_EQ(kittest::FrameCount() - framesBefore, GetParam().hint ? 1455u : 1454u);
     EXPECT_EQ(kittest::Now(), VirtualTime(expected, start));
@@ -146,7 +146,7 @@ TEST_F(Endings, TrueEndingPlaysTheSameSlidesWithItsOwnPhotos) {
     RunTrueEnding();
     auto expected = ExpectedTrueEnding();
     EXPECT_EQ(ShownCalls(), expected);
-    EXPECT_EQ(g3::CountOp("ProcessMessage"), 0u);
+    EXPECT_EQ(storytest::CountOp("ProcessMessage"), 0u);
     EXPECT_EQ(kittest::FrameCount() - framesBefore, 1453u);
     EXPECT_EQ(kittest::Now(), VirtualTime(expected, start));
 }
@@ -177,12 +177,12 @@ TEST_F(Endings, NormalEndingStartsItsMusicOnceAndPlaysTheJingleToItsEnd) {
     ClearLevel = 0;
     JingleSound = 8002;
     RunNormalEnding();
-    auto calls = g3::Calls();
+    auto calls = storytest::Calls();
     ASSERT_GE(calls.size(), 3u);
     EXPECT_EQ(calls[0], "StartMusicFile pkfile\\enda.mp3 1");
     EXPECT_EQ(calls[1], "ChangeMusicVolume 200");
     EXPECT_EQ(calls[2], "SetColorKey 0 255 0");
-    size_t hint = g3::Find(calls, Picture(0, 0, "ura.jpg", 0));
+    size_t hint = storytest::Find(calls, Picture(0, 0, "ura.jpg", 0));
     ASSERT_LT(hint + 3, calls.size());
     EXPECT_EQ(calls[hint + 3], "PlaySoundHandle 8002 0 1");
     EXPECT_EQ(calls[hint + 4], "WaitMilliseconds 1000");
@@ -191,9 +191,9 @@ TEST_F(Endings, NormalEndingStartsItsMusicOnceAndPlaysTheJingleToItsEnd) {
 TEST_F(Endings, TrueEndingTouchesNoMusic) {
     RunTrueEnding();
     for (const char* op : {"StartMusicFile", "ChangeMusicVolume", "HaltMusic"}) {
-        EXPECT_EQ(g3::CountOp(op), 0u) << op;
+        EXPECT_EQ(storytest::CountOp(op), 0u) << op;
     }
-    EXPECT_EQ(g3::CountOp("SetColorKey"), 2u);
+    EXPECT_EQ(storytest::CountOp("SetColorKey"), 2u);
 }
 
 }  // namespace

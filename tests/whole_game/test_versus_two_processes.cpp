@@ -11,7 +11,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "test_g4_support.h"
+#include "support/versus_test.h"
 
 extern char** environ;
 
@@ -81,7 +81,7 @@ std::vector<int32_t> SaveFields(const std::string& path) {
 TEST(VersusEndToEnd, TwoCopiesPlayABattleToOneSidesVictory) {
     const std::string root = support::EnterScratchDir();
     ASSERT_FALSE(root.empty());
-    const int port = g4::FreePort();
+    const int port = versustest::FreePort();
     const std::string common = "port " + std::to_string(port) +
                                "\n"
                                "limit ms 600000\n"

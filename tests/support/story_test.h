@@ -18,7 +18,7 @@
 #include "support/support.h"
 #include "support/trace.h"
 
-namespace g3 {
+namespace storytest {
 
 // Portrait handles that no picture has: drawing them changes nothing, the trace shows them.
 constexpr int32_t PlayerPortraitHandle = 7001;
@@ -126,4 +126,4 @@ inline std::string Text(int y, const std::string& text) {
     return "PrintTextAt 10 " + std::to_string(y) + " 0 " + text;
 }
 
-}  // namespace g3
+}  // namespace storytest

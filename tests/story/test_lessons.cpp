@@ -3,17 +3,17 @@
 #include <cstring>
 #include <ostream>
 
+#include "support/story_test.h"
 #include "support/text.h"
-#include "test_g3_support.h"
 
 namespace {
 
-using g3::Calls;
-using g3::Picture;
+using storytest::Calls;
+using storytest::Picture;
 
 class LessonScreen : public ::testing::Test {
   protected:
-    void SetUp() override { g3::StartKit(); }
+    void SetUp() override { storytest::StartKit(); }
     void TearDown() override { kittest::Reset(); }
 };
 
@@ -43,7 +43,7 @@ TEST_P(LessonLayout, DrawsTheLinesInTheLessonFaceAndSwitchesBackBeforeTheKey) {
         ASSERT_EQ(lines->size(), c.ys.size());
         for (size_t i = 0; i < c.ys.size(); ++i) {
             EXPECT_EQ((*lines)[i].y, c.ys[i]);
-            expected.push_back(g3::Text(c.ys[i], (*lines)[i].text));
+            expected.push_back(storytest::Text(c.ys[i], (*lines)[i].text));
         }
         EXPECT_EQ(std::string((*lines)[0].text) == "【本日の教訓】", c.heading);
         for (size_t i = 1; i < lines->size(); ++i) {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "support/replay_run.h"
-#include "test_g3_support.h"
+#include "support/story_test.h"
 
 namespace {
 
@@ -39,39 +39,39 @@ TEST_F(EndToEnd, SavedFinalePlaysTheFinaleItsClosingWordsAndTheNormalEnding) {
     ScriptPlayer(modeSelects);
     ASSERT_EQ(GameMain(nullptr, nullptr, nullptr, 0), 0);
 
-    auto calls = g3::Calls();
+    auto calls = storytest::Calls();
     // The finale's pages, every line in order, under the conversation music.
-    size_t at = g3::Find(calls, "StartMusicFile pkfile\\kaiwaa.mp3 3");
+    size_t at = storytest::Find(calls, "StartMusicFile pkfile\\kaiwaa.mp3 3");
     const std::vector<StoryPage>* pages = StoryScript(StageNormalFinale);
     ASSERT_NE(pages, nullptr);
     for (const StoryPage& page : *pages) {
         for (const StoryStep& step : page.Steps) {
             if (const auto* text = std::get_if<PageText>(&step)) {
                 for (const StoryLine& line : text->lines) {
-                    at = g3::Find(calls, g3::Text(line.y, line.text), at);
+                    at = storytest::Find(calls, storytest::Text(line.y, line.text), at);
                     ASSERT_LT(at, calls.size()) << line.text;
                 }
             }
         }
     }
     // Then the closing words on the lesson screen.
-    at = g3::Find(calls, g3::Picture(0, 0, "white.jpg", 0), at);
+    at = storytest::Find(calls, storytest::Picture(0, 0, "white.jpg", 0), at);
     ASSERT_LT(at, calls.size());
     const std::vector<StoryLine>* closing = LessonLines(StageNormalFinale);
     ASSERT_NE(closing, nullptr);
     for (const StoryLine& line : *closing) {
-        at = g3::Find(calls, g3::Text(line.y, line.text), at);
+        at = storytest::Find(calls, storytest::Text(line.y, line.text), at);
         ASSERT_LT(at, calls.size()) << line.text;
     }
     // Then the normal ending, with the hint of the first clear.
-    at = g3::Find(calls, "SetColorKey 0 255 0", at);
+    at = storytest::Find(calls, "SetColorKey 0 255 0", at);
     ASSERT_LT(at, calls.size());
-    at = g3::Find(calls, "LoadImageToGraph pkfile\\endp8.jpg 0", at);
+    at = storytest::Find(calls, "LoadImageToGraph pkfile\\endp8.jpg 0", at);
     ASSERT_LT(at, calls.size());
-    at = g3::Find(calls, g3::Picture(0, 0, "end.jpg", 0), at);
+    at = storytest::Find(calls, storytest::Picture(0, 0, "end.jpg", 0), at);
     ASSERT_LT(at, calls.size());
-    EXPECT_EQ(g3::CountOf(calls, g3::Picture(0, 0, "ura.jpg", 0)), 1u);
-    EXPECT_LT(g3::Find(calls, g3::Picture(0, 0, "ura.jpg", 0), at), calls.size());
+    EXPECT_EQ(storytest::CountOf(calls, storytest::Picture(0, 0, "ura.jpg", 0)), 1u);
+    EXPECT_LT(storytest::Find(calls, storytest::Picture(0, 0, "ura.jpg", 0), at), calls.size());
 
     // No battle was fought, and the route end saved the route as cleared.
     EXPECT_EQ(*modeSelects, 2);

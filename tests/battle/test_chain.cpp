@@ -1,18 +1,18 @@
 // Chain resolution: marking, the gauge payment in its fixed order, the damage cap, the passes
 // of a chain and character 10's extended chain.
-#include "test_g1_support.h"
+#include "support/battle_test.h"
 
 namespace {
 
-using g1::SetCell;
-using g1::SetColumn;
+using battletest::SetCell;
+using battletest::SetColumn;
 
 constexpr int R = BlockRed, B = BlockBlue, Y = BlockYellow, O = BlockOrange, C = BlockCyan;
 
-class Chain : public g1::BattleTest {
+class Chain : public battletest::BattleTest {
   protected:
     void SetUp() override {
-        g1::BattleTest::SetUp();
+        battletest::BattleTest::SetUp();
         // Versus mode, so that every exchange hands its record to the kit's trace.
         IsStoryMode = 0;
         NetHandle = 5;
@@ -33,7 +33,7 @@ class Chain : public g1::BattleTest {
 
     VersusRecord ResolveAndTakeRecord() {
         ResolveChain();
-        auto records = g1::SentRecords();
+        auto records = battletest::SentRecords();
         EXPECT_EQ(records.size(), 1u);
         return records.empty() ? VersusRecord{} : records.back();
     }
@@ -137,8 +137,9 @@ TEST_F(Chain, PaymentsFollowTheGaugeInTheirOrder) {
         EXPECT_EQ(record.Attack, c.attack);
         EXPECT_EQ(record.Gauge, c.gaugeAfter);
         EXPECT_EQ(record.Chain < 0, c.failed);
-        EXPECT_EQ(g1::CountCalls("DrawImageFile", {"150", "220", "pkfile\\callfalse.jpg"}) > 0,
-                  c.failed);
+        EXPECT_EQ(
+            battletest::CountCalls("DrawImageFile", {"150", "220", "pkfile\\callfalse.jpg"}) > 0,
+            c.failed);
     }
 }
 
@@ -153,8 +154,8 @@ TEST_F(Chain, AFailedChainCountsOnFromMinus99) {
     EXPECT_EQ(PlayerGauge, 0);
     EXPECT_EQ(PlayerHp, 991);
     // No banner for a failed chain, and both drawings of both passes show the failure picture.
-    EXPECT_EQ(g1::CountCalls("BlitGraph", {"0", "0", std::to_string(ChainPicture)}), 0u);
-    EXPECT_EQ(g1::CountCalls("DrawImageFile", {"150", "220", "pkfile\\callfalse.jpg"}), 4u);
+    EXPECT_EQ(battletest::CountCalls("BlitGraph", {"0", "0", std::to_string(ChainPicture)}), 0u);
+    EXPECT_EQ(battletest::CountCalls("DrawImageFile", {"150", "220", "pkfile\\callfalse.jpg"}), 4u);
 }
 
 TEST_F(Chain, ALandingWithoutARunTakesOnePass) {
@@ -162,8 +163,8 @@ TEST_F(Chain, ALandingWithoutARunTakesOnePass) {
     PlayerGauge = 50;
     const VersusRecord record = ResolveAndTakeRecord();
     EXPECT_EQ(record.Chain, 1);
-    EXPECT_EQ(g1::Waits(), (std::vector<int>{200, 300}));
-    EXPECT_EQ(g1::CountCalls("ShowBackScreen"), 2u);
+    EXPECT_EQ(battletest::Waits(), (std::vector<int>{200, 300}));
+    EXPECT_EQ(battletest::CountCalls("ShowBackScreen"), 2u);
     EXPECT_EQ(ChainCount, 0);
     EXPECT_EQ(ChainMultiplier, 1.0);
     EXPECT_EQ(IdlePasses, 0);
@@ -181,10 +182,10 @@ TEST_F(Chain, TheTwoPassColumnShowsBanner2WithAttack39) {
     EXPECT_EQ(BestChain, 3);
     EXPECT_EQ(BestAttack, 39);
     EXPECT_EQ(PlayerGauge, 55);
-    EXPECT_EQ(g1::NumberAt(180, 120), "2");
-    EXPECT_EQ(g1::NumberAt(110, 280), "39");
+    EXPECT_EQ(battletest::NumberAt(180, 120), "2");
+    EXPECT_EQ(battletest::NumberAt(110, 280), "39");
     // Three passes, then the banner's 700 ms.
-    EXPECT_EQ(g1::Waits(), (std::vector<int>{200, 300, 200, 300, 200, 300, 700}));
+    EXPECT_EQ(battletest::Waits(), (std::vector<int>{200, 300, 200, 300, 200, 300, 700}));
 }
 
 // Records are kept only in story mode and outside the specials 6 and 8; they only grow.
@@ -300,11 +301,11 @@ TEST_F(Chain, Character10ExtendsAChainOfFourPasses) {
         kittest::QueueRandomResults({0, 1, 0, 1, 0, 1, 0, 1});
         ResolveChain();
         EXPECT_EQ(BestChain, c.bestChain);
-        EXPECT_EQ(g1::CountCalls("PickRandomNumber", {"4"}), 8u * c.drops);
-        EXPECT_EQ(g1::NumberAt(180, 120), "4");
+        EXPECT_EQ(battletest::CountCalls("PickRandomNumber", {"4"}), 8u * c.drops);
+        EXPECT_EQ(battletest::NumberAt(180, 120), "4");
         if (c.drops == 1) {
             for (int col = 0; col < BoardColumns; ++col) {
-                EXPECT_EQ(g1::CellAt(col, 15), col % 2 == 0 ? R : B);
+                EXPECT_EQ(battletest::CellAt(col, 15), col % 2 == 0 ? R : B);
             }
         }
         EXPECT_EQ(PlayerGauge, 160);
@@ -355,7 +356,7 @@ TEST_F(Chain, TheRowCurseDropsARowAfterTheResolution) {
     ResolveChain();
     EXPECT_EQ(OpponentSpecialState, 0);
     for (int col = 0; col < BoardColumns; ++col) {
-        EXPECT_EQ(g1::CellAt(col, 15), col % 2 == 0 ? R : B);
+        EXPECT_EQ(battletest::CellAt(col, 15), col % 2 == 0 ? R : B);
     }
 }
 
@@ -366,10 +367,10 @@ TEST_F(Chain, TheBannerNumberMovesLeftFromTenPasses) {
         AttackTotal = 5;
         ShowChainBanner();
         const int x = chain > 10 ? 120 : 180;
-        EXPECT_EQ(g1::NumberAt(x, 120), std::to_string(chain - 1));
+        EXPECT_EQ(battletest::NumberAt(x, 120), std::to_string(chain - 1));
         const std::vector<int> waits =
             chain > 4 ? std::vector<int>{700, 700} : std::vector<int>{700};
-        EXPECT_EQ(g1::Waits(), waits);
+        EXPECT_EQ(battletest::Waits(), waits);
     }
 }
 
