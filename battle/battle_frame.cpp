@@ -98,6 +98,7 @@ bool PauseSpecials() {
         SpecialTimer = 0;
         SpecialUses = 1;
     }
+    // Kept on purpose: docs/quirks.md#character-10-music-toggle
     if (MusicToggle == 1) {
         MusicToggle = 0;
         StartMusicFile("pkfile\\oukaka.mp3", PlayLoop);
@@ -128,6 +129,7 @@ int32_t RunPauseMenu(int32_t input) {
             FlowState = FlowToTitle;
             closed = true;
         }
+        // Kept on purpose: docs/quirks.md#pause-menu
         if (m & InputZ) {
             ColoursUp();
             closed = true;
@@ -157,6 +159,7 @@ void EndPresetMode() {
     const bool peerOrChallenge = ChallengeMode == 1 || IsStoryMode == 0;
     const char* music = nullptr;
     if (StoryStage == 112 && peerOrChallenge) music = "pkfile\\oukaa.mp3";
+    // Kept on purpose: docs/quirks.md#music-rule
     if (ChallengeMode == 0 || IsStoryMode == 1) music = "pkfile\\urabekku1.mp3";
     if (StoryStage == 113 && peerOrChallenge) music = "pkfile\\ouka0a.mp3";
     if (music != nullptr) StartMusicFile(music, PlayLoop);
@@ -164,6 +167,7 @@ void EndPresetMode() {
     SpecialTimer = 0;
 }
 
+// Kept on purpose: docs/quirks.md#hp-above-maximum
 void EndTransformation() {
     RedBlockDamage = 3;
     BlueBlockDamage = 100;
@@ -181,6 +185,7 @@ void EndTransformation() {
 
 void RunTimeOuts() {
     if (SpecialState == SpecialPresetMode && SpecialTimer > 40000) EndPresetMode();
+    // Kept on purpose: docs/quirks.md#deadline-knockouts
     if (SpecialState == SpecialDeadline && SpecialTimer > 70000) {
         PlayerHp = 0;
         SpecialTimer = 0;
@@ -191,12 +196,15 @@ void RunTimeOuts() {
             SpecialState = SpecialNone;
             SpecialTimer = 0;
         } else if (PlayerCharacter == 1 && SpecialTimer > 30000) {
+            // Kept on purpose: docs/quirks.md#transformation-end-repeats
             EndTransformation();
         } else if (PlayerCharacter == 7 && SpecialTimer > 100000) {
+            // Kept on purpose: docs/quirks.md#deadline-knockouts
             PlayerHp = 0;
             SpecialTimer = 0;
         }
     }
+    // Kept on purpose: docs/quirks.md#character-0-time-up
     if (PlayerCharacter == 0 && SpecialTimer >= 300000) {
         CutIn("pkfile\\serukime.jpg", 250, 100);
         SpecialState = SpecialTimeUp;
@@ -213,6 +221,7 @@ void StartBattle() {
     PlayerHp = PlayerMaxHp;
     PlayerGauge = PlayerGaugeMax / 5;
     OpponentGauge = OpponentStartGauge;
+    // Kept on purpose: docs/quirks.md#stale-opponent-values
     OpponentHp = OpponentMaxHp;
     SpecialTimer = 0;
     MusicToggle = 0;
@@ -258,10 +267,12 @@ void UpdateBattleClocks() {
     LastFrameTime = now;
     const uint32_t paused = PausedMs < elapsed ? PausedMs : elapsed;
     PausedMs = 0;
+    // Kept on purpose: docs/quirks.md#pause-menu
     CpuAttackTimer = AddElapsed(CpuAttackTimer, elapsed - paused);
     GaugeTimer = AddElapsed(GaugeTimer, elapsed);
     FallTimer = AddElapsed(FallTimer, elapsed);
     SpecialTimer = AddElapsed(SpecialTimer, elapsed);
+    // Kept on purpose: docs/quirks.md#one-step-per-frame
     if (FallTimer > FallInterval) {
         PieceFallStep();
         FallTimer = 0;

@@ -53,6 +53,7 @@ int32_t HpBand(int32_t hp, int32_t maxHp) {
     return 2;
 }
 
+// Kept on purpose: docs/quirks.md#negative-numbers-hidden
 void DrawNumber(int32_t value, int32_t x, int32_t y) {
     if (value < 0) return;
     int32_t digits[10];
@@ -74,6 +75,7 @@ void DrawBoardCells() {
     }
 }
 
+// Kept on purpose: docs/quirks.md#stale-opponent-values
 void DrawBattlePortraits() {
     BlitGraphMirrored(0, 230, PlayerPortraits[HpBand(PlayerHp, PlayerMaxHp)], 1);
     BlitGraph(480, 230, OpponentPortraits[HpBand(OpponentHp, OpponentMaxHp)], 1);
@@ -101,6 +103,7 @@ void DrawBattleScreen() {
     DrawBattleTotals();
     DigitSize = 32;
     DrawNumber(PlayerGauge, 0, 150);
+    // Kept on purpose: docs/quirks.md#challenge-hp-off-screen
     DrawNumber(OpponentHp, 500, 100);
     DrawNumber(OpponentGauge, 500, 150);
     DrawPlayerMarks();

@@ -109,8 +109,10 @@ std::optional<StageOpponent> OpponentOfStage(int32_t stage) {
     }
 }
 
+// Kept on purpose: docs/quirks.md#route-ends-in-versus
 // At most one route end fires; each sends the flow back to the title.
 void RunRouteEnds() {
+    // Kept on purpose: docs/quirks.md#stale-stage-11
     if (IsStoryMode == 1 && OpponentCharacter == 12 && StoryStage == 11) {
         StoryStage = -1;
         RunStoryScene();
@@ -122,7 +124,9 @@ void RunRouteEnds() {
         StoryStage = -2;
         FlowState = FlowToTitle;
     } else if (10 < StoryStage && StoryStage < 100) {
+        // Kept on purpose: docs/quirks.md#stage-12-falls-back
         RunStoryScene();
+        // Kept on purpose: docs/quirks.md#hint-on-first-clear
         if (ClearLevel < ClearTrueEnding) ClearLevel = ClearNormalEnding;
         StoryStage = 10;
         WriteSaveFile();
@@ -163,6 +167,7 @@ void ChooseHiddenBossForm() {
 
 }  // namespace
 
+// Kept on purpose: docs/quirks.md#reloaded-pictures
 void LoadPortraitSet(int32_t portraits[3], const char* stem) {
     for (int32_t band = 0; band < 3; ++band) {
         const std::string file = std::string("pkfile\\") + stem + std::to_string(band) + ".bmp";

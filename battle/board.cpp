@@ -89,6 +89,7 @@ void LandPiece() {
     }
     ResolveChain();
     SpawnPiece();
+    // Kept on purpose: docs/quirks.md#top-out-once
     // After the penalty a column holds at most ten blocks, so it comes at most once.
     while (SpawnColumnTaken()) {
         for (int32_t c = 0; c < BoardColumns; ++c) {
@@ -103,6 +104,7 @@ void LandPiece() {
     WaitMilliseconds(700);
 }
 
+// Kept on purpose: docs/quirks.md#random-row-overwrites
 void DropRandomRow() {
     for (int32_t c = 0; c < BoardColumns; ++c) Cell(c, 0) = RandomBlock();
     PresentBoard();
@@ -112,6 +114,7 @@ void DropRandomRow() {
     WaitMilliseconds(300);
 }
 
+// Kept on purpose: docs/quirks.md#discard-empty-row
 void DiscardBottomRow() {
     if ((GetPadInputMask(InputKeyboardAndPad1) & InputA) == 0) return;
     for (int32_t c = 0; c < BoardColumns; ++c) Cell(c, BoardRows - 1) = BlockEmpty;

@@ -34,6 +34,7 @@ struct Side {
     int32_t cap = 0;
 };
 
+// Kept on purpose: docs/quirks.md#cap-rule
 // Adds a type's value to a side; a value that would pass the limit raises the flag instead and
 // lowers the multiplier for the rest of the resolution.
 void AddCappedValue(int32_t count, int32_t rate, Side& side) {
@@ -59,6 +60,7 @@ const AttackType kAttackTypes[4] = {
     {BlockOrange, 20, &OrangeBlockDamage},
 };
 
+// Kept on purpose: docs/quirks.md#payment-rules
 // Blue against opponent 0, and orange against 0 and 1 unless the peer is transformed, hit the
 // player; only these exact ids do.
 bool PaidAgainstSelf(int8_t block) {
@@ -111,6 +113,7 @@ bool RunPass() {
 
     Side self;
     Side attack;
+    // Kept on purpose: docs/quirks.md#payment-rules
     for (const AttackType& type : kAttackTypes) {
         const int32_t n = counts[type.block];
         if (n > 0 && PlayerGauge < static_cast<int64_t>(n) * type.cost) {
@@ -155,6 +158,7 @@ bool RunPass() {
 
     SettleBoard(false);
     ChainMultiplier *= 2.0;
+    // Kept on purpose: docs/quirks.md#chain-records
     ChainCount += 1;
     if (ChainCount < 0) {
         PendingDamage = SaturatingAdd(PendingDamage, AttackTotal);
@@ -220,6 +224,7 @@ void ResolveChain() {
     if (IdlePasses > 1) ChainCount -= 1;
     if (ChainCount > 2) {
         ShowChainBanner();
+        // Kept on purpose: docs/quirks.md#chain-records
         if (IsStoryMode == 1 && IdlePasses < 2 && SpecialState != SpecialRatesMaxed &&
             SpecialState != SpecialHalfHp) {
             if (AttackTotal > BestAttack) BestAttack = AttackTotal;

@@ -16,6 +16,7 @@ int32_t CpuAttackPower = 0;
 
 namespace {
 
+// Kept on purpose: docs/quirks.md#character-1-big-hit
 void TakeHit() {
     const int32_t base =
         (PlayerCharacter == 1 && OpponentChainLevel > 4 && SpecialState == SpecialNone) ? 0
@@ -57,6 +58,7 @@ void SendRecord() {
     NetWorkSend(NetHandle, bytes, VersusRecordBytes);
 }
 
+// Kept on purpose: docs/quirks.md#cpu-frame-rate
 void RunCpuClock() {
     if (CpuAttackTimer > CpuAttackThreshold) {
         CpuAttackTimer = 0;
@@ -97,6 +99,7 @@ void ApplyVersusRecord(const VersusRecord& record) {
     OpponentGauge = record.Gauge;
     PendingDamage = SaturatingAdd(PendingDamage, record.Attack > 0 ? record.Attack : 0);
     const int32_t drain = record.GaugeDrain > 0 ? record.GaugeDrain : 0;
+    // Kept on purpose: docs/quirks.md#character-9-negative-gauge
     PlayerGauge = static_cast<int32_t>(static_cast<int64_t>(PlayerGauge) -
                                        (PlayerGauge < drain ? PlayerGauge : drain));
     OpponentSpecialState = record.Special;
@@ -110,6 +113,7 @@ void ExchangeDamage() {
         if (PendingDamage > 0) ShowCounterBanner();
     }
     if (PlayerHp < 1 && PlayerCharacter == 12 && OpponentChainLevel > 4) Survive();
+    // Kept on purpose: docs/quirks.md#peer-specials-in-story
     if (IsStoryMode == 0) {
         SendRecord();
     } else {
@@ -133,6 +137,7 @@ void UpdateOpponent() {
     RunCpuClock();
 }
 
+// Kept on purpose: docs/quirks.md#counter-banner-piece
 void ShowCounterBanner() {
     HidePiece = 1;
     DrawBattleScreen();

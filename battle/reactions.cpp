@@ -37,6 +37,7 @@ void ShowPeerSurvival() {
 // Each test sees the values that the tests before it in the same call have left. A state that no
 // test names (a hostile or broken peer's) shows nothing.
 void ReactToOpponentSpecial() {
+    // Kept on purpose: docs/quirks.md#knockout-no-effect
     // Honest records never get here: the peer's transformation is always seen first, and only a
     // state of 0 clears that mark.
     if (OpponentSpecialState == SpecialKnockout && OpponentSpecialSeen == 0) {
@@ -81,6 +82,7 @@ void ReactToOpponentSpecial() {
     if (OpponentSpecialState == SpecialNone && OpponentSpecialSeen == 1 && OpponentCharacter == 1) {
         LoadPortraitSet(OpponentPortraits, "peruto");
     }
+    // Kept on purpose: docs/quirks.md#character-0-time-up
     if (OpponentSpecialState == SpecialTimeUp) {
         CutInPicture = LoadImageToGraph("pkfile\\serukime.jpg", 0);
         SlideCutInFromRight(250, 100);

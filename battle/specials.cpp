@@ -76,6 +76,7 @@ void DrawPanelFrame(const Panel* panels, int count) {
     Present();
 }
 
+// Kept on purpose: docs/quirks.md#peer-specials-in-story
 void RunSpecialKey() {
     if (!(GetPadInputMask(InputKeyboardAndPad1) & InputS)) return;
     if (SpecialState == SpecialDeadline) PlacePresetBoard();
@@ -110,6 +111,7 @@ void UseGaugeDrainSpecial() {
     SpecialState = SpecialGaugeDrain;
     CutIn("pkfile\\dorbkime.jpg");
     PlaySoundHandle(JingleSound, PlayWait, 1);
+    // Kept on purpose: docs/quirks.md#character-5-drain-set
     // Set, not added: uses between two exchanges drain only once.
     GaugeDrainOut = 999;
 }
@@ -160,6 +162,7 @@ void UseRowCurseSpecial() {
     SpecialState = SpecialRowCurse;
     for (int32_t c = 0; c < BoardColumns; ++c) Board[c * BoardRows + BoardRows - 1] = BlockEmpty;
     PlaySoundHandle(PageTurnSound, PlayWait, 1);
+    // Kept on purpose: docs/quirks.md#character-9-negative-gauge
     // No floor: the gauge may go below 0 and refills from there.
     PlayerGauge = SaturatingAdd(PlayerGauge, -8);
     SettleBoard(false);

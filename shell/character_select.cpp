@@ -75,6 +75,7 @@ int32_t StepRight(int32_t id) {
     return id;
 }
 
+// Kept on purpose: docs/quirks.md#left-from-princess
 // Left from the princess would give 99, which is no character: it gives what Right from her
 // gives instead.
 int32_t StepLeft(int32_t id) {
@@ -85,6 +86,7 @@ int32_t StepLeft(int32_t id) {
     return id;
 }
 
+// Kept on purpose: docs/quirks.md#select-pages
 // Every handled press turns a page, even when the id stays; at least 300 ms each.
 void TurnPage(Book& book, int32_t id) {
     BlitGraph(0, 0, book.pageTurn, 1);
@@ -92,6 +94,7 @@ void TurnPage(Book& book, int32_t id) {
     PlaySoundHandle(PageTurnSound, PlayBackground, 1);
     SpecialTimer = GetMillisecondCount(0);
     const uint32_t start = static_cast<uint32_t>(SpecialTimer);
+    // Kept on purpose: docs/quirks.md#busy-waits
     while (static_cast<uint32_t>(GetMillisecondCount(0)) - start < PageTurnMs &&
            ProcessMessage() == 0) {
     }
@@ -141,6 +144,7 @@ void RunCharacterSelect() {
             return;
         }
     }
+    // Kept on purpose: docs/quirks.md#address-screen-flash
     if (ChallengeMode == 1) DrawImageFile(0, 0, "pkfile\\nowloading.jpg", 0);
     Present();
 
@@ -154,6 +158,7 @@ void RunCharacterSelect() {
 
     DrawImageFile(0, 0, StoryWithoutChallenge() ? "pkfile\\hyousi2.jpg" : "pkfile\\hyousi.jpg", 0);
     Present();
+    // Kept on purpose: docs/quirks.md#held-z-on-entry
     if (ProcessMessage() == 0 && !(mask & InputZ)) mask = Browse(book, mask);
 
     // A key still held from here makes no edge in the first battle frame.

@@ -29,6 +29,7 @@ int32_t JingleSound = -1;
 int32_t DigitPictures[10] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
 int32_t BattleBackground = -1;
 
+// Kept on purpose: docs/quirks.md#black-before-start
 // Runs before the kit starts, so black is the kit's "not started" colour value, 0.
 void InitBlackColor() {
     BlackColor = MakeColorValue(0, 0, 0);
@@ -62,6 +63,7 @@ void LoadStartupAssets() {
     BattleBackground = LoadStartupPicture("pkfile\\kurapon.jpg");
 }
 
+// Kept on purpose: docs/quirks.md#lost-peer-win
 // Only the battle's own connection ends a versus battle as a run-away; any other lost
 // connection (a stray one, or one left from an earlier battle) is closed quietly.
 void CheckLostPeer() {
@@ -71,6 +73,7 @@ void CheckLostPeer() {
         if (dropped != NetHandle) CloseConnection(dropped);
         return;
     }
+    // Kept on purpose: docs/quirks.md#connections-left-open
     CloseConnection(ClientNetHandle);
     DrawImageFile(0, 0, "pkfile\\nigeta.jpg", 0);
     ShowBackScreen();
@@ -102,6 +105,7 @@ void RunBattleFrames() {
 }  // namespace
 
 void EndBattleFrame() {
+    // Kept on purpose: docs/quirks.md#exact-zero-hp
     // A player knocked out at exactly 0 does not also win this frame; below 0 does.
     if (PlayerHp != 0) CheckVictory();
     CheckLostPeer();
@@ -126,6 +130,7 @@ int GameMain(void*, void*, char*, int) {
 
     while (Running() && FlowState > FlowQuit) {
         ChallengeMode = 0;
+        // Kept on purpose: docs/quirks.md#erase-undone
         ReadSaveFile();
         RunTitleScreen();
         FlowState = FlowNextBattle;
@@ -141,6 +146,7 @@ int GameMain(void*, void*, char*, int) {
             RunBattleFrames();
         }
     }
+    // Kept on purpose: docs/quirks.md#connections-left-open
     CloseConnection(ClientNetHandle);
     HaltMusic();
     ShutdownLibrary();

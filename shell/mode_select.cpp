@@ -21,6 +21,7 @@ void StartMenuMusic(const char* file) {
     ChangeMusicVolume(200);
 }
 
+// Kept on purpose: docs/quirks.md#erase-undone
 // The globals change only in memory; "save.bin" follows at the next save.
 void RunEraseDataScreen(int picture) {
     WaitMilliseconds(300);
@@ -30,6 +31,7 @@ void RunEraseDataScreen(int picture) {
             BlitGraph(0, 0, picture, 0);
             Present();
             const int mask = GetPadInputMask(InputKeyboardAndPad1);
+            // Kept on purpose: docs/quirks.md#erase-screen
             // Every held key acts in the same pass: Z with S runs both erases, Z's first.
             if (mask & InputX) leave = true;
             if (mask & InputZ) {
@@ -60,15 +62,18 @@ void RunModeSelect() {
     const int menuPicture = LoadImageToGraph("pkfile\\selectmode.jpg", 0);
     StartMenuMusic(StoryStage < 100 ? "pkfile\\selecta.mp3" : "pkfile\\select.mp3");
 
+    // Kept on purpose: docs/quirks.md#held-z-on-entry
     // Held keys, not edges; a Z still held on entry confirms the mode of the last visit at once.
     int mask = GetPadInputMask(InputKeyboardAndPad1);
     while (ProcessMessage() == 0 && !(mask & InputZ)) {
         if (mask & InputUp) IsStoryMode = 1;
+        // Kept on purpose: docs/quirks.md#down-wins
         if (mask & InputDown) IsStoryMode = 0;
         if (mask & InputX) {
             RunEraseDataScreen(erasePicture);
             mask = 0;
         }
+        // Kept on purpose: docs/quirks.md#challenge-key
         if ((mask & InputS) && ClearLevel > 0) {
             OpponentCharacter = HiddenBoss;
             PlaySoundHandle(JingleSound, PlayWait, 1);

@@ -56,6 +56,7 @@ void ReadSaveFile() {
     }
 }
 
+// Kept on purpose: docs/quirks.md#unwritable-folder
 // Written beside the old file and renamed over it, so that a failed write never leaves a short
 // save behind; failures are silent.
 void WriteSaveFile() {

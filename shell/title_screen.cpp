@@ -28,6 +28,7 @@ void RunTitleScreen() {
 
     if (ClearLevel == ClearTrueEnding) {
         PlayOneShotFile("pkfile\\gamestart.wav", PlayBackground);
+        // Kept on purpose: docs/quirks.md#title-fade
         // The stamp never passes opacity 45; the black box on every third step makes it flicker.
         for (int k = 0; k <= 45; k += 5) {
             ChooseBlend(0, 0);
@@ -41,6 +42,7 @@ void RunTitleScreen() {
     }
     if (ClearLevel < ClearTrueEnding) PlayOneShotFile("pkfile\\select.wav", PlayBackground);
 
+    // Kept on purpose: docs/quirks.md#title-fade
     // Each frame redraws the title opaque first, so the box never builds up; the last frame
     // stops at 190 and the black frame below follows.
     for (int k = 0; k <= 190; k += 10) {

@@ -24,6 +24,7 @@ void FailConnection() {
     FlowState = FlowNetworkFailed;
 }
 
+// Kept on purpose: docs/quirks.md#down-wins, #held-z-on-entry
 // Up for connect, Down (winning over Up) for wait; Z confirms. The first frame shows wait.
 int ChooseRole(int choicePicture) {
     int role = RoleWait;
@@ -42,6 +43,7 @@ int ChooseRole(int choicePicture) {
 void Connect(int addressPicture) {
     BlitGraph(0, 0, addressPicture, 0);
     PrintTextAt(50, 50, BlackColor, "ＩＰアドレスを入力してください");
+    // Kept on purpose: docs/quirks.md#address-screen-flash
     CopyBackScreenToWindow();
     unsigned char octets[4];
     for (int i = 0; i < 4; ++i) {
@@ -54,6 +56,7 @@ void Connect(int addressPicture) {
     }
     ClientNetHandle = handle;
     NetHandle = handle;
+    // Kept on purpose: docs/quirks.md#connection-sounds
     if (handle == -1) FailConnection();
     PlayOneShotFile("pkfile\\select.wav", PlayBackground);
 }
@@ -62,7 +65,9 @@ void Wait(int waitingPicture) {
     BlitGraph(0, 0, waitingPicture, 0);
     Present();
     WaitMilliseconds(300);
+    // Kept on purpose: docs/quirks.md#listen-result-ignored
     StartListening(DefaultPort);
+    // Kept on purpose: docs/quirks.md#busy-waits
     for (;;) {
         NetHandle = TakeNewIncomingConnection();
         if (NetHandle != -1) break;
@@ -77,6 +82,7 @@ void Wait(int waitingPicture) {
         }
     }
     StopListening();
+    // Kept on purpose: docs/quirks.md#connection-sounds
     if (NetHandle == -1) FailConnection();
     PlaySoundHandle(JingleSound, PlayBackground, 1);
 }

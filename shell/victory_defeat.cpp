@@ -44,6 +44,7 @@ const char* GameOverPicture(int32_t pick) {
     }
 }
 
+// Kept on purpose: docs/quirks.md#versus-prompt-repeats
 // Read once, without waiting: Z back to the title, X (winning over Z) ends the program; with
 // neither the battle goes on and the same screen comes again next frame.
 void AskVersusContinue() {
@@ -81,6 +82,7 @@ void CheckVictory() {
         const int32_t stageBefore = StoryStage;
         StoryStage = SaturatingAdd(StoryStage, 1);
         FlowState = FlowNextBattle;
+        // Kept on purpose: docs/quirks.md#challenge-wins
         if (const char* picture = LevelUpPicture(StoryStage)) {
             DrawImageFile(0, 0, picture, 0);
             Present();

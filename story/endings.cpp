@@ -24,6 +24,7 @@ const std::vector<EndingSlide> EndingSlides = {
 
 namespace {
 
+// Kept on purpose: docs/quirks.md#unshown-photo
 // Photo 14 is loaded with the others, just before the slide of photo 10, and never shown.
 constexpr int32_t UnshownPhoto = 14;
 constexpr int32_t UnshownPhotoBeforePhoto = 10;
@@ -41,6 +42,7 @@ void DrawSlide(int32_t photo, int32_t x, int32_t frame, int32_t waitMs) {
     WaitMilliseconds(waitMs);
 }
 
+// Kept on purpose: docs/quirks.md#endings-unskippable
 void PlaySlides(const char* photoPrefix) {
     const char* loadedFrameFile = nullptr;
     int32_t frame = -1;
@@ -80,6 +82,7 @@ void RunNormalEnding() {
     SetColorKey(0, 0, 0);
     WaitMilliseconds(1000);
     WaitAnyInput();
+    // Kept on purpose: docs/quirks.md#hint-on-first-clear
     // The hint to the hidden route, only on the first normal clear.
     if (ClearLevel == ClearNone) {
         ShowClosingPicture("pkfile\\ura.jpg");

@@ -64,6 +64,7 @@ void Write(const OpponentStats& row) {
 void ApplyOpponentStats() {
     if (auto row = OpponentStatsRow(OpponentCharacter)) Write(*row);
     if (IsStoryMode == 1 && StoryStage == 105) Write(OpponentStats{5800, 280, 2, 100000, 0});
+    // Kept on purpose: docs/quirks.md#challenge-hp-off-screen
     if (IsStoryMode == 1 && ChallengeMode == 1) Write(OpponentStats{3333333, 0, 0, 9999999, 0});
 }
 

@@ -135,6 +135,7 @@ void DrawSpeechFrame(int32_t page) {
     if (page == 0) DrawImageFile(0, 0, "pkfile\\k3.bmp", 1);
 }
 
+// Kept on purpose: docs/quirks.md#reloaded-pictures
 // Everything a pass draws that does not come from the page itself.
 void DrawPassPictures(int32_t stage, int32_t page) {
     if (HasBarPicture(stage)) DrawBarPicture(page);
@@ -170,6 +171,7 @@ void RunStep(const PageCutIn& step) {
 void RunStep(const PageSound& step) {
     PlayOneShotFile(step.file, step.playType);
 }
+// Kept on purpose: docs/quirks.md#page-music-volume
 void RunStep(const PageMusicStart& step) {
     StartMusicFile(step.file, step.playType);
 }
