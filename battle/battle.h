@@ -3,26 +3,9 @@
 
 #include <cstdint>
 
-// ---- Arithmetic that must not overflow ----
-// a + b, held within the int32 range.
-constexpr int32_t SaturatingAdd(int32_t a, int64_t b) {
-    int64_t sum = static_cast<int64_t>(a) + b;
-    if (sum > INT32_MAX) return INT32_MAX;
-    if (sum < INT32_MIN) return INT32_MIN;
-    return static_cast<int32_t>(sum);
-}
+#include "game/game_state.h"
 
-// ---- Board and falling piece ----
-constexpr int8_t BoardColumns = 8;
-constexpr int8_t BoardRows = 16;
-constexpr int8_t BlockEmpty = 0;
-constexpr int8_t BlockRed = 1;
-constexpr int8_t BlockBlue = 2;
-constexpr int8_t BlockYellow = 3;
-constexpr int8_t BlockOrange = 4;
-constexpr int8_t BlockCyan = 5;
-extern const int32_t BlockColors[5][3];
-extern int8_t Board[8 * 16];   // column c, row r at c * 16 + r; row 0 at the top
+// ---- Falling piece (the board is in game/game_state.h) ----
 extern int8_t PieceColors[3];  // [0] bottom, [1] middle, [2] top
 extern int32_t PieceColumn;
 extern int32_t PieceRow;  // row of the bottom block
@@ -43,32 +26,14 @@ void SettleBoard(bool blockSound);
 // ---- Battle start, input, pause menu and clocks ----
 extern int32_t FallTimer;
 extern int32_t GaugeTimer;
-extern int32_t SpecialTimer;
-extern int32_t CpuAttackTimer;
 extern int32_t LastFrameTime;
-extern int32_t PreviousInput;
 extern uint8_t MusicToggle;
 void StartBattle();
 void HandlePlayerInput();
 void UpdateBattleClocks();
 
 // ---- Player stats ----
-extern int32_t RedBlockDamage;
-extern int32_t BlueBlockDamage;
-extern int32_t YellowBlockDamage;
-extern int32_t OrangeBlockDamage;
-extern int32_t CyanBlockHeal;
-extern int32_t FallInterval;
-extern int32_t PlayerMaxHp;
-extern int32_t PlayerGaugeMax;
-extern int32_t GaugeFillInterval;
 void ApplyPlayerStats();
-
-// ---- The two sides ----
-extern int32_t PlayerHp;
-extern int32_t PlayerGauge;
-extern int32_t OpponentHp;
-extern int32_t OpponentGauge;
 
 // ---- Chain resolution ----
 extern int8_t ClearMarks[8 * 16];
@@ -87,21 +52,9 @@ extern int32_t OpponentChainLevel;
 extern int32_t GaugeDrainOut;
 extern int32_t OpponentSpecialState;
 extern int32_t OpponentSpecialSeen;
-extern int32_t CpuAttackThreshold;
-extern int32_t CpuAttackPower;
 void ExchangeDamage();
 void UpdateOpponent();
 void ShowCounterBanner();
-// The record each side sends at every exchange in versus mode: six little-endian int32.
-constexpr int VersusRecordBytes = 24;
-struct VersusRecord {
-    int32_t Hp;          // [0] the sender's PlayerHp
-    int32_t Gauge;       // [1] PlayerGauge
-    int32_t Attack;      // [2] AttackTotal
-    int32_t GaugeDrain;  // [3] GaugeDrainOut
-    int32_t Special;     // [4] SpecialState
-    int32_t Chain;       // [5] ChainCount
-};
 void EncodeVersusRecord(const VersusRecord& record, uint8_t bytes[VersusRecordBytes]);
 VersusRecord DecodeVersusRecord(const uint8_t bytes[VersusRecordBytes]);
 // What a received record does to this side.
@@ -121,7 +74,6 @@ constexpr int32_t SpecialSurvived = 12;
 constexpr int32_t SpecialTimeUp = 13;
 constexpr int32_t SpecialKnockout = 99;
 constexpr int32_t SpecialDamageCancel = 100;
-extern int32_t SpecialState;
 extern uint8_t SpecialUses;
 void UpdateSpecialMoves();
 void UseGaugeDrainSpecial();
@@ -134,10 +86,6 @@ void PlacePresetBoard();
 void ReactToOpponentSpecial();
 
 // ---- Battle screen, digits and cut-ins ----
-extern int8_t DigitSize;
-extern int32_t PlayerPortraits[3];
-extern int32_t OpponentPortraits[3];
-extern int32_t CutInOnly;
 int32_t HpBand(int32_t hp, int32_t maxHp);
 void DrawNumber(int32_t value, int32_t x, int32_t y);
 void DrawBattleScreen();
@@ -151,10 +99,13 @@ void DrawBattleTotals();  // pending damage, level, attack and chain number, at 
 // ---- Battle set-up ----
 // Loads the three portraits (HpBand 0, 1, 2) of a stem: pkfile\<stem><digit>.bmp.
 void LoadPortraitSet(int32_t portraits[3], const char* stem);
-extern uint8_t NestedBattleSetup;
 void PrepareNextBattle();
 
-// ---- Reset of the battle's state (ResetBattleGlobals calls each) ----
+// ---- Reset of the battle's state ----
+// The battle's reset hook (ResetGameGlobals calls it); it calls each of the hooks below.
+void ResetBattleGlobals();
+// The specials' reset hook (ResetGameGlobals calls it): the versus link's own state.
+void ResetSpecialGlobals();
 void ResetFrameGlobals();
 void ResetPlayerStatsGlobals();
 void ResetChainGlobals();

@@ -1,17 +1,13 @@
 // The battle's start, the keys of every frame with the pause menu, and the battle clocks.
 #include "battle/battle.h"
+#include "game/game_state.h"
 #include "kit/kit.h"
 #include "shell/shell.h"
-#include "story/story.h"
 
 int32_t FallTimer = 0;
 int32_t GaugeTimer = 0;
-int32_t SpecialTimer = 0;
-int32_t CpuAttackTimer = 0;
 int32_t LastFrameTime = 0;
-int32_t PreviousInput = 0;
 uint8_t MusicToggle = 0;
-int32_t SpecialState = SpecialNone;
 uint8_t SpecialUses = 0;
 
 namespace {

@@ -1,5 +1,6 @@
 // Puts every value of the battle back as it is at program start.
 #include "battle/battle.h"
+#include "game/game_state.h"
 #include "story/story.h"
 
 void ResetBattleGlobals() {

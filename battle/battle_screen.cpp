@@ -2,13 +2,8 @@
 #include <initializer_list>
 
 #include "battle/battle.h"
+#include "game/game_state.h"
 #include "kit/kit.h"
-#include "shell/shell.h"
-#include "story/story.h"
-
-int8_t DigitSize = 32;
-int32_t PlayerPortraits[3] = {-1, -1, -1};
-int32_t OpponentPortraits[3] = {-1, -1, -1};
 
 namespace {
 

@@ -4,11 +4,10 @@
 #include <string>
 
 #include "battle/battle.h"
+#include "game/game_state.h"
 #include "kit/kit.h"
 #include "shell/shell.h"
 #include "story/story.h"
-
-uint8_t NestedBattleSetup = 0;
 
 namespace {
 

@@ -2,12 +2,9 @@
 #include <cstring>
 
 #include "battle/battle.h"
+#include "game/game_state.h"
 #include "kit/kit.h"
-#include "shell/shell.h"
 
-const int32_t BlockColors[5][3] = {
-    {255, 0, 0}, {0, 0, 255}, {255, 255, 0}, {200, 100, 0}, {0, 255, 255}};
-int8_t Board[8 * 16] = {};
 int8_t PieceColors[3] = {1, 1, 1};
 int32_t PieceColumn = 4;
 int32_t PieceRow = 2;

@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include "battle/battle.h"
+#include "game/game_state.h"
 #include "kit/kit.h"
-#include "shell/shell.h"
 
 int8_t ClearMarks[8 * 16] = {};
 double ChainMultiplier = 1.0;

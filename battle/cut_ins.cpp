@@ -1,10 +1,8 @@
 // Cut-in slides: a picture slides in from the right, or down out of the screen, over the
 // battle screen redrawn beneath it.
 #include "battle/battle.h"
+#include "game/game_state.h"
 #include "kit/kit.h"
-#include "shell/shell.h"
-
-int32_t CutInOnly = 0;
 
 namespace {
 

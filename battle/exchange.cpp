@@ -1,18 +1,12 @@
 // The damage exchange after every chain, the versus record, and the CPU opponent's attacks.
 #include "battle/battle.h"
+#include "game/game_state.h"
 #include "kit/kit.h"
-#include "shell/shell.h"
 
-int32_t PlayerHp = 0;
-int32_t PlayerGauge = 0;
-int32_t OpponentHp = 0;
-int32_t OpponentGauge = 0;
 int32_t OpponentChainLevel = 0;
 int32_t GaugeDrainOut = 0;
 int32_t OpponentSpecialState = 0;
 int32_t OpponentSpecialSeen = 0;
-int32_t CpuAttackThreshold = 50000;
-int32_t CpuAttackPower = 0;
 
 namespace {
 

@@ -2,17 +2,7 @@
 #include <optional>
 
 #include "battle/battle.h"
-#include "shell/shell.h"
-
-int32_t RedBlockDamage = 10;
-int32_t BlueBlockDamage = 10;
-int32_t YellowBlockDamage = 10;
-int32_t OrangeBlockDamage = 10;
-int32_t CyanBlockHeal = 10;
-int32_t FallInterval = 500;
-int32_t PlayerMaxHp = 120;
-int32_t PlayerGaugeMax = 0;
-int32_t GaugeFillInterval = 0;
+#include "game/game_state.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <cstdint>
 
 #include "battle/battle.h"
+#include "game/game_state.h"
 #include "kit/kit.h"
-#include "shell/shell.h"
 
 namespace {
 

@@ -4,11 +4,9 @@
 #include <cstdint>
 #include <iterator>
 
-#include "battle/battle.h"
+#include "game/game_state.h"
 #include "kit/kit.h"
 #include "shell/shell.h"
-
-int32_t PlayerCharacter = 0;
 
 namespace {
 

@@ -3,31 +3,12 @@
 #include <initializer_list>
 
 #include "battle/battle.h"
+#include "game/game_state.h"
 #include "kit/kit.h"
 #include "shell/shell.h"
+#include "story/story.h"
 
-int32_t FlowState = FlowNextBattle;
-int32_t IsStoryMode = 1;
-int32_t ChallengeMode = 0;
-int32_t NetHandle = -1;
 int32_t ClientNetHandle = 0;
-int32_t OpponentCharacter = 0;
-uint32_t BlackColor = 0;
-
-int32_t PageTurnSound = -1;
-int32_t DamageSound = -1;
-int32_t CounterSound = -1;
-int32_t CounterPicture = -1;
-int32_t ChainPicture = -1;
-int32_t BigChainPicture = -1;
-int32_t ChainSound = -1;
-int32_t MenuCursorPicture = -1;
-int32_t CutInPicture = -1;
-int32_t PausePicture = -1;
-int32_t SpecialIcon = -1;
-int32_t JingleSound = -1;
-int32_t DigitPictures[10] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
-int32_t BattleBackground = -1;
 
 // Kept on purpose: docs/quirks.md#black-before-start
 // Runs before the kit starts, so black is the kit's "not started" colour value, 0.

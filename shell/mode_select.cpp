@@ -2,13 +2,13 @@
 // results and the other-world key; versus mode then runs the connect screen.
 #include <cstdint>
 
+#include "game/game_state.h"
 #include "kit/kit.h"
 #include "shell/shell.h"
 
 namespace {
 
 constexpr int32_t HiddenBoss = 12;
-constexpr int32_t StageHiddenBossBeaten = 12;
 constexpr int32_t FirstOtherWorldStage = 100;
 
 void Present() {

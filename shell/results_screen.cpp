@@ -2,6 +2,7 @@
 #include <cstdint>
 
 #include "battle/battle.h"
+#include "game/game_state.h"
 #include "kit/kit.h"
 #include "shell/shell.h"
 

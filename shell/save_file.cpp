@@ -5,13 +5,8 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "game/game_state.h"
 #include "shell/shell.h"
-
-int32_t VersusWins = 0;
-int32_t StoryStage = 0;
-int32_t ClearLevel = 0;
-int32_t BestChain = 0;
-int32_t BestAttack = 0;
 
 namespace {
 

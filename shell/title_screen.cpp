@@ -1,6 +1,7 @@
 // The title: music by stage, a key, the stamp flash once the true ending was seen, the fade.
 #include <cstdint>
 
+#include "game/game_state.h"
 #include "kit/kit.h"
 #include "shell/shell.h"
 

@@ -2,6 +2,7 @@
 // for the peer to connect.
 #include <cstdint>
 
+#include "game/game_state.h"
 #include "kit/kit.h"
 #include "shell/shell.h"
 

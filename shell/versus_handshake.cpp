@@ -2,6 +2,7 @@
 // character once and keeps the peer's as its opponent.
 #include <cstdint>
 
+#include "game/game_state.h"
 #include "kit/kit.h"
 #include "shell/shell.h"
 

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "battle/battle.h"
+#include "game/game_state.h"
 #include "kit/kit.h"
 #include "shell/shell.h"
 

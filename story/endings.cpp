@@ -3,8 +3,8 @@
 // photos beneath.
 #include <string>
 
+#include "game/game_state.h"
 #include "kit/kit.h"
-#include "shell/shell.h"
 #include "story/story.h"
 
 const std::vector<EndingSlide> EndingSlides = {

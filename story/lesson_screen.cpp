@@ -1,8 +1,7 @@
 // The lesson screen after the pages of every scene below stage 100: what to know about the
 // coming opponent (at stage 11 the route's closing words), in the lesson face, with the player.
-#include "battle/battle.h"
+#include "game/game_state.h"
 #include "kit/kit.h"
-#include "shell/shell.h"
 #include "story/story.h"
 
 const char* const LessonFace = "HG創英角ｺﾞｼｯｸUB";

@@ -1,12 +1,8 @@
 // Every story opponent's HP, shown gauge and CPU strength, with the story's two overrides.
 #include <optional>
 
-#include "battle/battle.h"
-#include "shell/shell.h"
+#include "game/game_state.h"
 #include "story/story.h"
-
-int32_t OpponentMaxHp = 1000;
-int32_t OpponentStartGauge = 100;
 
 namespace {
 

@@ -5,6 +5,7 @@
 #include <variant>
 
 #include "battle/battle.h"
+#include "game/game_state.h"
 #include "kit/kit.h"
 #include "shell/shell.h"
 #include "story/story.h"

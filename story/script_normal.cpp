@@ -1,6 +1,6 @@
 // The scenes of the normal route: stages 0 to 11 and -1 (the hidden boss after the challenge).
+#include "game/game_state.h"
 #include "kit/kit.h"
-#include "shell/shell.h"
 #include "story/story.h"
 
 namespace {

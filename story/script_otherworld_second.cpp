@@ -1,4 +1,5 @@
 // The scenes of the other-world route, stages 108 to 114.
+#include "game/game_state.h"
 #include "kit/kit.h"
 #include "story/story.h"
 

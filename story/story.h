@@ -5,18 +5,11 @@
 #include <variant>
 #include <vector>
 
-// ---- Opponent stats ----
-extern int32_t OpponentMaxHp;
-extern int32_t OpponentStartGauge;
+#include "game/game_state.h"
+
+// ---- Opponent stats (the values are in game/game_state.h) ----
 void ApplyOpponentStats();
 void ResetOpponentStatsGlobals();  // called by ResetBattleGlobals
-
-// ---- Story stages with a meaning of their own ----
-constexpr int32_t StageNormalFinale = 11;
-constexpr int32_t StageHiddenBossBeaten = 12;
-constexpr int32_t StageHiddenBossIntro = -1;
-constexpr int32_t StageAfterTrueEnding = -2;
-constexpr int32_t StageOtherWorldFinale = 114;
 
 // ---- The cast ----
 // The club's members and the other figures as the story names them. Names are UTF-8.
@@ -143,6 +136,8 @@ void RunStoryScene();
 void ShowLessonScreen();
 void RunNormalEnding();
 void RunTrueEnding();
+// The story's reset hook (ResetGameGlobals calls it).
+void ResetStoryGlobals();
 
 // ---- Endings ----
 enum class SlideKind { Hold, Pan };
