@@ -138,7 +138,8 @@ SDL_RWops* OpenFromArchive(FileState& files, const std::vector<std::string>& par
     }
     ArchiveMount& m = MountFor(files, parts[0]);
     if (!m.mounted) return nullptr;
-    std::string root = "/" + Lower(parts[0]);
+    std::string root(1, '/');
+    root += Lower(parts[0]);
     std::string path = Resolve(root, parts, 1);
     if (path.empty()) path = Resolve(root, parts, 0);  // the folder itself was packed
     if (path.empty()) return nullptr;

@@ -292,7 +292,10 @@ void ClearTrace() {
 
 std::string TraceLine(const TraceEvent& e) {
     std::string line = std::to_string(e.time) + " " + e.op;
-    for (const std::string& a : e.args) line += " " + kit::Quoted(a);
+    for (const std::string& a : e.args) {
+        line += ' ';
+        line += kit::Quoted(a);
+    }
     return line;
 }
 
