@@ -3,12 +3,10 @@
 #include <SDL.h>
 #include <SDL_image.h>
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
-#include <unistd.h>
 
-#include <filesystem>
 #include <string>
 
+#include "bench/bench_support.h"
 #include "kit/kit.h"
 #include "kit/kit_test.h"
 #include "kit/video.h"
@@ -36,7 +34,7 @@ void WritePicture(const std::string& path, int w, int h, uint32_t seed, bool jpe
 
 struct Scene {
     int background = -1, portraitA = -1, portraitB = -1;
-    int digits[10] = {};
+    int digits[10] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
 };
 
 // Starts the kit on the test backend in a scratch folder holding the frame's pictures.
@@ -45,8 +43,7 @@ Scene& Start() {
     static bool started = false;
     if (started) return scene;
     started = true;
-    char dir[] = "/tmp/pontara-bench-XXXXXX";
-    if (mkdtemp(dir)) std::filesystem::current_path(dir);
+    bench::EnterScratchDir();
     WritePicture("bg.jpg", 640, 480, 1, true);
     WritePicture("p1.bmp", 210, 250, 2, false);
     WritePicture("p2.bmp", 210, 250, 3, false);
@@ -64,6 +61,15 @@ Scene& Start() {
     scene.portraitB = LoadImageToGraph("p2.bmp", 0);
     LoadSplitImageToGraphs("num.bmp", 10, 10, 1, 120, 120, scene.digits, 0);
     return scene;
+}
+
+// Whether every picture of the scene loaded; otherwise the benchmark stops with an error.
+bool Ready(benchmark::State& state, const Scene& s) {
+    const int* d = s.digits;
+    return bench::AllLoaded(state, {s.background, s.portraitA, s.portraitB},
+                            "the frame's background and portraits") &&
+           bench::AllLoaded(state, {d[0], d[1], d[2], d[3], d[4], d[5], d[6], d[7], d[8], d[9]},
+                            "the frame's digits");
 }
 
 void DrawBattleFrame(const Scene& s) {
@@ -93,6 +99,7 @@ void DrawBattleFrame(const Scene& s) {
 
 void BM_BattleFrame(benchmark::State& state) {
     Scene& s = Start();
+    if (!Ready(state, s)) return;
     for (auto _ : state) {
         DrawBattleFrame(s);
         kittest::PresentThroughRealPath();
@@ -107,6 +114,7 @@ BENCHMARK(BM_BattleFrame)
 // The drawing of the frame alone, to tell drawing from presenting.
 void BM_BattleFrameDrawOnly(benchmark::State& state) {
     Scene& s = Start();
+    if (!Ready(state, s)) return;
     for (auto _ : state) {
         DrawBattleFrame(s);
         WipeDrawTarget();
@@ -118,7 +126,7 @@ BENCHMARK(BM_BattleFrameDrawOnly)
     ->DisplayAggregatesOnly(true);
 
 void BM_BarePresent(benchmark::State& state) {
-    Start();
+    if (!Ready(state, Start())) return;
     for (auto _ : state) {
         WipeDrawTarget();
         kittest::PresentThroughRealPath();
@@ -130,10 +138,13 @@ BENCHMARK(BM_BarePresent)
     ->DisplayAggregatesOnly(true);
 
 void BM_DecodeJpeg640x480(benchmark::State& state) {
-    Start();
+    if (!Ready(state, Start())) return;
     for (auto _ : state) {
         kit::Video().pictureCache.clear();
-        benchmark::DoNotOptimize(LoadImageToGraph("bg.jpg", 0));
+        if (LoadImageToGraph("bg.jpg", 0) == -1) {
+            state.SkipWithError("cannot load bg.jpg");
+            break;
+        }
     }
 }
 BENCHMARK(BM_DecodeJpeg640x480)
@@ -142,8 +153,13 @@ BENCHMARK(BM_DecodeJpeg640x480)
     ->DisplayAggregatesOnly(true);
 
 void BM_CachedReload(benchmark::State& state) {
-    Start();
-    for (auto _ : state) benchmark::DoNotOptimize(LoadImageToGraph("bg.jpg", 0));
+    if (!Ready(state, Start())) return;
+    for (auto _ : state) {
+        if (LoadImageToGraph("bg.jpg", 0) == -1) {
+            state.SkipWithError("cannot load bg.jpg");
+            break;
+        }
+    }
 }
 BENCHMARK(BM_CachedReload)
     ->Unit(benchmark::kMicrosecond)

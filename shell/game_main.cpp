@@ -27,23 +27,6 @@ int32_t LoadStartupPicture(const char* file) {
     return LoadImageToGraph(file, 0);
 }
 
-void LoadStartupAssets() {
-    PageTurnSound = LoadStartupSound("pkfile\\mekuri.wav");
-    DamageSound = LoadStartupSound("pkfile\\damage.wav");
-    CounterSound = LoadStartupSound("pkfile\\power15.wav");
-    CounterPicture = LoadStartupPicture("pkfile\\css.bmp");
-    ChainPicture = LoadStartupPicture("pkfile\\sandabado.jpg");
-    BigChainPicture = LoadStartupPicture("pkfile\\sandabado2.jpg");
-    ChainSound = LoadStartupSound("pkfile\\sandabado.wav");
-    MenuCursorPicture = LoadStartupPicture("pkfile\\yajirusi.bmp");
-    CutInPicture = LoadStartupPicture("pkfile\\dorbkime.jpg");
-    PausePicture = LoadStartupPicture("pkfile\\poozu.jpg");
-    SpecialIcon = LoadStartupPicture("pkfile\\hissatu.bmp");
-    JingleSound = LoadStartupSound("pkfile\\Kyupirn.wav");
-    LoadSplitImageToGraphs("pkfile\\Num.bmp", 10, 10, 1, 120, 120, DigitPictures, 0);
-    BattleBackground = LoadStartupPicture("pkfile\\kurapon.jpg");
-}
-
 // Kept on purpose: docs/quirks.md#lost-peer-win
 // Only the battle's own connection ends a versus battle as a run-away; any other lost
 // connection (a stray one, or one left from an earlier battle) is closed quietly.
@@ -70,20 +53,39 @@ bool Running() {
 }
 
 void RunBattleFrames() {
-    while (Running() && FlowState == FlowInBattle) {
-        DiscardBottomRow();
-        UpdateSpecialMoves();
-        UpdateOpponent();
-        HandlePlayerInput();
-        UpdateBattleClocks();
-        DrawBattleScreen();
-        ShowBackScreen();
-        WipeDrawTarget();
-        EndBattleFrame();
-    }
+    while (Running() && FlowState == FlowInBattle) RunBattleFrame();
 }
 
 }  // namespace
+
+void LoadStartupAssets() {
+    PageTurnSound = LoadStartupSound("pkfile\\mekuri.wav");
+    DamageSound = LoadStartupSound("pkfile\\damage.wav");
+    CounterSound = LoadStartupSound("pkfile\\power15.wav");
+    CounterPicture = LoadStartupPicture("pkfile\\css.bmp");
+    ChainPicture = LoadStartupPicture("pkfile\\sandabado.jpg");
+    BigChainPicture = LoadStartupPicture("pkfile\\sandabado2.jpg");
+    ChainSound = LoadStartupSound("pkfile\\sandabado.wav");
+    MenuCursorPicture = LoadStartupPicture("pkfile\\yajirusi.bmp");
+    CutInPicture = LoadStartupPicture("pkfile\\dorbkime.jpg");
+    PausePicture = LoadStartupPicture("pkfile\\poozu.jpg");
+    SpecialIcon = LoadStartupPicture("pkfile\\hissatu.bmp");
+    JingleSound = LoadStartupSound("pkfile\\Kyupirn.wav");
+    LoadSplitImageToGraphs("pkfile\\Num.bmp", 10, 10, 1, 120, 120, DigitPictures, 0);
+    BattleBackground = LoadStartupPicture("pkfile\\kurapon.jpg");
+}
+
+void RunBattleFrame() {
+    DiscardBottomRow();
+    UpdateSpecialMoves();
+    UpdateOpponent();
+    HandlePlayerInput();
+    UpdateBattleClocks();
+    DrawBattleScreen();
+    ShowBackScreen();
+    WipeDrawTarget();
+    EndBattleFrame();
+}
 
 void EndBattleFrame() {
     // Kept on purpose: docs/quirks.md#exact-zero-hp

@@ -8,6 +8,9 @@
 // ---- Flow (the entry and its loops) ----
 extern int32_t ClientNetHandle;
 void InitBlackColor();
+// One frame of the battle loop: the bottom row, the specials, the opponent, the keys, the clocks,
+// the battle screen, the present and the wipe, then EndBattleFrame.
+void RunBattleFrame();
 // The end of every battle frame, after the present: CheckVictory (unless PlayerHp is exactly 0),
 // the lost-peer check, CheckDefeat.
 void EndBattleFrame();
@@ -15,6 +18,10 @@ void EndBattleFrame();
 // ---- Save file ("save.bin") ----
 void ReadSaveFile();
 void WriteSaveFile();
+
+// ---- Start-up assets ----
+// Loads the start-up assets into the handles of game/game_state.h; GameMain calls it once.
+void LoadStartupAssets();
 
 // ---- Victory and defeat ----
 void CheckVictory();

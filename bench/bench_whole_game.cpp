@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <string>
 
+#include "bench/bench_support.h"
 #include "kit/kit.h"
 #include "kit/replay.h"
 #include "shell/shell.h"
@@ -23,7 +24,12 @@ constexpr const char* kScript =
 
 void BM_WholeCpuBattle(benchmark::State& state) {
     namespace fs = std::filesystem;
-    const fs::path dir = fs::temp_directory_path() / "pontara_bench_e1_battle";
+    const fs::path& scratch = bench::EnterScratchDir();
+    if (scratch.empty()) {
+        state.SkipWithError("cannot make a scratch folder");
+        return;
+    }
+    const fs::path dir = scratch / "whole_game";
     kittest::ReplayScript script;
     std::string error;
     if (!kittest::ParseReplayScript(kScript, script, error)) {

@@ -1,10 +1,13 @@
-// The battle's per-frame work on the test backend: one frame without a landing on a busy board
-// (beside the bare present of the same run), and a chain resolution on a full board.
+// The battle's per-frame work on the test backend: one frame of the game's battle loop without a
+// landing on a busy board (beside the bare present of the same run), and a chain resolution on a
+// full board, all with the build's pictures loaded.
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
 #include <cstring>
 
 #include "battle/battle.h"
+#include "bench/bench_support.h"
 #include "kit/kit.h"
 #include "kit/kit_test.h"
 #include "shell/shell.h"
@@ -22,53 +25,76 @@ void FillWithoutRuns(int fromRow) {
     }
 }
 
-void StartKit() {
+// The kit on the test backend with GameMain's start-up assets, a battle of character 5 against 5
+// started in story mode; false (and the benchmark stopped) when an asset does not load.
+bool StartKit(benchmark::State& state) {
+    bench::EnterScratchDir();
     kittest::Reset();
     kittest::UseTestBackend();
     InitializeLibrary();
     ResetGameGlobals();
     kittest::SetTraceSink([](const kittest::TraceEvent&) {});
     kittest::KeepFrames(0);
-    LoadSplitImageToGraphs("pkfile\\Num.bmp", 10, 10, 1, 120, 120, DigitPictures, 0);
-    BattleBackground = LoadImageToGraph("pkfile\\kurapon.jpg", 0);
-    SpecialIcon = LoadImageToGraph("pkfile\\hissatu.bmp", 0);
+    LoadStartupAssets();
     PlayerCharacter = 5;
     OpponentCharacter = 5;
     ApplyPlayerStats();
     ApplyOpponentStats();
     LoadPortraitSet(PlayerPortraits, "dorube");
     LoadPortraitSet(OpponentPortraits, "dorube");
+    const int32_t* d = DigitPictures;
+    if (!bench::AllLoaded(state, {d[0], d[1], d[2], d[3], d[4], d[5], d[6], d[7], d[8], d[9]},
+                          "pkfile\\Num.bmp") ||
+        !bench::AllLoaded(state,
+                          {BattleBackground, SpecialIcon, CounterPicture, ChainPicture,
+                           BigChainPicture, MenuCursorPicture, CutInPicture, PausePicture},
+                          "the start-up pictures") ||
+        !bench::AllLoaded(state,
+                          {PageTurnSound, DamageSound, CounterSound, ChainSound, JingleSound},
+                          "the start-up sounds") ||
+        !bench::AllLoaded(state,
+                          {PlayerPortraits[0], PlayerPortraits[1], PlayerPortraits[2],
+                           OpponentPortraits[0], OpponentPortraits[1], OpponentPortraits[2]},
+                          "the portraits of dorube")) {
+        kittest::Reset();
+        return false;
+    }
+    FlowState = FlowInBattle;
     StartBattle();
+    ResetBattleEndChecks();
+    if (!bench::AllLoaded(state, {BlockSound}, "pkfile\\kako.wav")) {
+        kittest::Reset();
+        return false;
+    }
     FallInterval = INT32_MAX;
     CpuAttackThreshold = INT32_MAX;
     kittest::HoldKeys(0);
+    return true;
 }
 
-// One battle frame as GameMain runs it, with A released and no landing.
+// One frame of GameMain's battle loop, with A released and no landing. The test backend's present
+// keeps no picture, so at the frame's own ShowBackScreen the back screen also goes through the
+// real backend's present path, as it would on screen.
 void BattleFrameWithoutLanding(benchmark::State& state) {
-    StartKit();
+    if (!StartKit(state)) return;
     FillWithoutRuns(6);
     PendingDamage = 12345;
     AttackTotal = 6789;
+    kittest::SetTraceSink([](const kittest::TraceEvent& e) {
+        if (e.op == "ShowBackScreen") kittest::PresentThroughRealPath();
+    });
     for (auto _ : state) {
-        DiscardBottomRow();
-        UpdateSpecialMoves();
-        UpdateOpponent();
-        HandlePlayerInput();
-        UpdateBattleClocks();
-        DrawBattleScreen();
-        ShowBackScreen();
-        kittest::PresentThroughRealPath();
-        WipeDrawTarget();
+        RunBattleFrame();
         benchmark::DoNotOptimize(Board);
     }
+    if (FlowState != FlowInBattle) state.SkipWithError("the battle ended during the frames");
     kittest::Reset();
 }
 BENCHMARK(BattleFrameWithoutLanding)->Repetitions(5)->Unit(benchmark::kMicrosecond);
 
 // The present alone, in the same set-up: what a frame costs without the battle's own work.
 void BarePresent(benchmark::State& state) {
-    StartKit();
+    if (!StartKit(state)) return;
     FillWithoutRuns(6);
     DrawBattleScreen();
     for (auto _ : state) {
@@ -81,7 +107,7 @@ BENCHMARK(BarePresent)->Repetitions(5)->Unit(benchmark::kMicrosecond);
 
 // One resolution of a full board (one pass that removes nothing), its waits virtual.
 void ResolveChainFullBoard(benchmark::State& state) {
-    StartKit();
+    if (!StartKit(state)) return;
     FillWithoutRuns(0);
     int8_t full[8 * 16];
     std::memcpy(full, Board, sizeof full);
@@ -98,7 +124,7 @@ BENCHMARK(ResolveChainFullBoard)->Repetitions(5)->Unit(benchmark::kMicrosecond);
 
 // The marking of one pass alone: every cell of a full board tested in four directions.
 void MarkFullBoard(benchmark::State& state) {
-    StartKit();
+    if (!StartKit(state)) return;
     FillWithoutRuns(0);
     for (auto _ : state) {
         int32_t marked = 0;
@@ -113,7 +139,7 @@ BENCHMARK(MarkFullBoard)->Repetitions(5)->Unit(benchmark::kMicrosecond);
 
 // A resolution whose column clears four times, so the passes do real work.
 void ResolveChainFourPasses(benchmark::State& state) {
-    StartKit();
+    if (!StartKit(state)) return;
     const int8_t column[12] = {5, 2, 1, 3, 3, 3, 1, 1, 2, 2, 5, 5};
     for (auto _ : state) {
         std::memset(Board, 0, sizeof Board);
