@@ -59,6 +59,11 @@ void SeedRandom(uint32_t seed);
 // ---- Network ----
 void SetNetworkPort(int port);  // the port that ConnectToHost(-1)/StartListening(-1) use
 
+// ---- Standard font ----
+// The family that draws `character` when the game's face name is `face`, or "" when no face
+// installed has its glyph. Needs the kit started.
+std::string FamilyDrawing(const std::string& face, uint32_t character);
+
 // ---- Trace of kit calls ----
 struct TraceEvent {
     uint64_t time;                  // virtual ms when the call began

@@ -1,31 +1,32 @@
 // The standard font: the game's face names mapped to installed Japanese faces through
-// fontconfig, a glyph-by-glyph fallback to a complete Japanese face, anti-aliased text with a
-// one-pixel black edge, blended onto the back screen.
+// fontconfig, a glyph-by-glyph fallback to a complete Japanese face, the size taken as a cell
+// height, anti-aliased text with a one-pixel black edge, blended onto the back screen.
 #include <SDL_ttf.h>
 #include <fontconfig/fontconfig.h>
 
 #include <algorithm>
-#include <cmath>
 #include <cstring>
 
 #include "kit/internal.h"
 #include "kit/kit.h"
+#include "kit/kit_test.h"
 #include "kit/video.h"
 
 namespace kit {
 namespace {
 
+// Each of the game's face names stands for installed families, the first one found drawing the
+// text; Noto Sans CJK JP draws any character that family lacks. RocknRoll One is a heavy
+// rounded pop face at its own single weight, so nothing is emboldened and dense kanji stay open
+// under the edge. The ultra-bold gothic is Noto Sans CJK JP Bold.
 struct FaceChoice {
-    const char* name;    // as the game names it
-    const char* family;  // the installed family that resembles it
-    bool bold;           // the family's bold file
-    bool synthBold;      // emboldened by the renderer
+    const char* name;                 // as the game names it
+    std::vector<const char*> family;  // installed families that resemble it, best first
+    bool bold;                        // the family's bold file
 };
-// A heavy rounded pop face has no packaged equal: the rounded Maruberi, emboldened, comes
-// closest. The ultra-bold gothic is Noto Sans CJK JP Bold.
-constexpr FaceChoice kFaces[] = {
-    {"HG創英角ﾎﾟｯﾌﾟ体", "MotoyaLMaru", false, true},
-    {"HG創英角ｺﾞｼｯｸUB", "Noto Sans CJK JP", true, false},
+const FaceChoice kFaces[] = {
+    {"HG創英角ﾎﾟｯﾌﾟ体", {"RocknRoll One", "MotoyaLMaru"}, false},
+    {"HG創英角ｺﾞｼｯｸUB", {"Noto Sans CJK JP"}, true},
 };
 // Covers every character the game prints (☆【】ＩＰ included).
 constexpr const char* kFallbackFamily = "Noto Sans CJK JP";
@@ -80,50 +81,95 @@ bool FindFace(const char* family, bool bold, FaceFile& out) {
     return true;
 }
 
-const FaceFile* FaceFor(const std::string& face) {
+// The faces that draw text under a face name, in the order a glyph is looked for: the face's
+// installed families, then the complete fallback face. Empty when no Japanese face is installed.
+const std::vector<FaceFile>& FaceChain(const std::string& face) {
     TextState& t = Video().text;
-    if (auto it = t.faceFiles.find(face); it != t.faceFiles.end()) {
-        return it->second.file.empty() ? nullptr : &it->second;
-    }
-    FaceFile found;
-    bool ok = false;
-    if (face.empty()) {
-        ok = FindFace(kFallbackFamily, true, found) || FindFace(nullptr, true, found);
-    } else {
-        for (const FaceChoice& c : kFaces) {
-            if (face == c.name) {
-                ok = FindFace(c.family, c.bold, found);
-                found.synthBold = ok && c.synthBold;
-            }
+    if (auto it = t.faceChains.find(face); it != t.faceChains.end()) return it->second;
+    std::vector<FaceFile> chain;
+    auto add = [&](const char* family, bool bold) {
+        FaceFile found;
+        if (!FindFace(family, bold, found)) return false;
+        for (const FaceFile& f : chain) {
+            if (f.file == found.file && f.index == found.index) return true;
         }
-        if (!ok) ok = FindFace(face.c_str(), false, found);
-        if (!ok) ok = FindFace(kFallbackFamily, false, found) || FindFace(nullptr, false, found);
+        chain.push_back(found);
+        return true;
+    };
+    bool named = false;
+    for (const FaceChoice& c : kFaces) {
+        if (face != c.name) continue;
+        for (const char* family : c.family) named = add(family, c.bold) || named;
     }
-    FaceFile& slot = t.faceFiles[face];
-    if (ok) slot = found;
-    return ok ? &slot : nullptr;
+    if (!named && !face.empty()) named = add(face.c_str(), false);
+    if (!add(kFallbackFamily, true) && !named) add(nullptr, true);
+    return t.faceChains[face] = std::move(chain);
 }
 
-FontPair* OpenFont(const FaceFile& f, int size) {
+// Full-width characters that reach the top and the bottom of a Japanese face's body.
+constexpr uint32_t kBodyGlyphs[] = {0x3010, 0x3011, 0xFF08, 0xFF09, 0x300C,
+                                    0x300D, 0x6F22, 0x9B54, 0x3042, 0x2606};
+
+// How far the face's full-width glyphs reach above and below the baseline at its current size:
+// its ascent and descent as drawn (the declared line metrics of Noto and RocknRoll keep 45 % of
+// an em of room besides).
+void MeasureBody(TTF_Font* font, int& above, int& below) {
+    above = 0;
+    below = 0;
+    for (uint32_t cp : kBodyGlyphs) {
+        int minX = 0, maxX = 0, minY = 0, maxY = 0, advance = 0;
+        if (!TTF_GlyphIsProvided32(font, cp) ||
+            TTF_GlyphMetrics32(font, cp, &minX, &maxX, &minY, &maxY, &advance) != 0) {
+            continue;
+        }
+        above = std::max(above, maxY);
+        below = std::max(below, -minY);
+    }
+    if (above == 0 && below == 0) {
+        above = TTF_FontAscent(font);
+        below = -TTF_FontDescent(font);
+    }
+}
+
+// The standard font's size is a cell height: at size N a line's ink, its edge included, takes at
+// most N - 1 rows (the face's ascent plus descent and the edge above and below), so lines N px
+// apart keep a clear row between them. The em is the largest that fits, a little under N.
+int EmForCell(const FaceFile& f, int cell) {
     TextState& t = Video().text;
-    std::string id = f.file + "#" + std::to_string(f.index) + "#" + std::to_string(size) +
-                     (f.synthBold ? "#b" : "");
+    std::string id = f.file + "#" + std::to_string(f.index) + "#" + std::to_string(cell);
+    if (auto it = t.emForCell.find(id); it != t.emForCell.end()) return it->second;
+    int em = cell;
+    FontPtr probe(TTF_OpenFontIndex(f.file.c_str(), cell, f.index));
+    if (probe) {
+        auto fits = [&](int size) {
+            int above = 0, below = 0;
+            TTF_SetFontSize(probe.get(), size);
+            MeasureBody(probe.get(), above, below);
+            return above + below + 2 * kEdgeWidth <= cell - 1;
+        };
+        while (em > 1 && !fits(em)) --em;
+    }
+    t.emForCell[id] = em;
+    return em;
+}
+
+FontPair* OpenFont(const FaceFile& f, int em) {
+    TextState& t = Video().text;
+    std::string id = f.file + "#" + std::to_string(f.index) + "#" + std::to_string(em);
     if (auto it = t.fonts.find(id); it != t.fonts.end())
         return it->second.fill ? &it->second : nullptr;
     FontPair& pair = t.fonts[id];
-    pair.fill.reset(TTF_OpenFontIndex(f.file.c_str(), size, f.index));
-    pair.edge.reset(TTF_OpenFontIndex(f.file.c_str(), size, f.index));
+    pair.fill.reset(TTF_OpenFontIndex(f.file.c_str(), em, f.index));
+    pair.edge.reset(TTF_OpenFontIndex(f.file.c_str(), em, f.index));
     if (!pair.fill || !pair.edge) {
         pair.fill.reset();
         pair.edge.reset();
         return nullptr;
     }
-    if (f.synthBold) {
-        TTF_SetFontStyle(pair.fill.get(), TTF_STYLE_BOLD);
-        TTF_SetFontStyle(pair.edge.get(), TTF_STYLE_BOLD);
-    }
     TTF_SetFontOutline(pair.edge.get(), kEdgeWidth);
     pair.ascent = TTF_FontAscent(pair.fill.get());
+    int below = 0;
+    MeasureBody(pair.fill.get(), pair.bodyAbove, below);
     return &pair;
 }
 
@@ -155,10 +201,19 @@ void BlitArgb(SDL_Surface* src, SDL_Surface* dst, int x, int y) {
     SDL_BlitSurface(src, nullptr, dst, &at);
 }
 
-// Renders a line: runs of the primary face, and of the fallback for the glyphs it lacks, on one
-// baseline; the edge drawn under the fill.
-TextImage RenderLine(FontPair& primary, FontPair* fallback, const std::string& text,
-                     SDL_Color colour, bool edge, int size) {
+// The face of `chain` that draws a character: the first that has its glyph, else the first.
+FontPair* FontFor(const std::vector<FontPair*>& chain, uint32_t cp) {
+    for (FontPair* f : chain) {
+        if (TTF_GlyphIsProvided32(f->fill.get(), cp)) return f;
+    }
+    return chain.front();
+}
+
+// Renders a line: runs of the chain's faces, each glyph from the first face that has it, on one
+// baseline; the edge drawn under the fill. The top of the first face's cell, its edge
+// included, stands at y.
+TextImage RenderLine(const std::vector<FontPair*>& chain, const std::string& text, SDL_Color colour,
+                     bool edge) {
     struct Run {
         FontPair* font;
         std::string bytes;
@@ -166,12 +221,7 @@ TextImage RenderLine(FontPair& primary, FontPair* fallback, const std::string& t
     std::vector<Run> runs;
     for (size_t i = 0; i < text.size();) {
         size_t start = i;
-        uint32_t cp = NextChar(text, i);
-        FontPair* font = &primary;
-        if (fallback && !TTF_GlyphIsProvided32(primary.fill.get(), cp) &&
-            TTF_GlyphIsProvided32(fallback->fill.get(), cp)) {
-            font = fallback;
-        }
+        FontPair* font = FontFor(chain, NextChar(text, i));
         if (runs.empty() || runs.back().font != font) runs.push_back({font, {}});
         runs.back().bytes.append(text, start, i - start);
     }
@@ -205,28 +255,36 @@ TextImage RenderLine(FontPair& primary, FontPair* fallback, const std::string& t
         BlitArgb(fill.get(), out.image.get(), pen, top);
         pen += advances[k];
     }
-    // The top of the em square stands at y, whatever room the face keeps above its glyphs.
-    int emTop = std::min(primary.ascent, static_cast<int>(std::lround(size * 0.88)));
     out.dx = -pad;
-    out.dy = emTop - baseline;
+    out.dy = kEdgeWidth + chain.front()->bodyAbove - baseline;
     return out;
 }
 
+// The opened faces that draw the current face name at the current size: every face at the em
+// that fits the first one's cell, so that glyphs taken from the faces behind it match in size.
+std::vector<FontPair*> OpenChain(std::string& id) {
+    TextState& t = Video().text;
+    std::vector<FontPair*> chain;
+    const std::vector<FaceFile>& faces = FaceChain(t.face);
+    if (faces.empty()) return chain;
+    const int em = EmForCell(faces.front(), t.size);
+    for (const FaceFile& f : faces) {
+        if (FontPair* pair = OpenFont(f, em)) {
+            chain.push_back(pair);
+            id += f.file + "#" + std::to_string(f.index) + "#";
+        }
+    }
+    id += std::to_string(em);
+    return chain;
+}
+
 const TextImage* LineImage(const std::string& text, uint16_t colour) {
-    VideoState& v = Video();
-    TextState& t = v.text;
-    const FaceFile* face = FaceFor(t.face);
-    const FaceFile* back = FaceFor("");
-    if (!face && !back) return nullptr;
-    FontPair* primary = face ? OpenFont(*face, t.size) : nullptr;
-    FontPair* fallback = back ? OpenFont(*back, t.size) : nullptr;
-    if (!primary) primary = fallback;
-    if (!primary) return nullptr;
-    if (fallback == primary) fallback = nullptr;
+    TextState& t = Video().text;
+    std::string id;
+    const std::vector<FontPair*> chain = OpenChain(id);
+    if (chain.empty()) return nullptr;
     bool edge = t.style == 3;
-    std::string id = (face ? face->file + "#" + std::to_string(face->index) : std::string("-")) +
-                     "|" + std::to_string(t.size) + "|" + std::to_string(colour) + "|" +
-                     (edge ? "e" : "") + "|" + text;
+    id += "|" + std::to_string(colour) + "|" + (edge ? "e" : "") + "|" + text;
     if (auto it = t.byKey.find(id); it != t.byKey.end()) {
         t.recent.splice(t.recent.begin(), t.recent, it->second);
         return &it->second->second;
@@ -234,7 +292,7 @@ const TextImage* LineImage(const std::string& text, uint16_t colour) {
     SDL_Color c{static_cast<Uint8>((colour >> 11) * 255 / 31),
                 static_cast<Uint8>(((colour >> 5) & 63) * 255 / 63),
                 static_cast<Uint8>((colour & 31) * 255 / 31), 255};
-    TextImage image = RenderLine(*primary, fallback, text, c, edge, t.size);
+    TextImage image = RenderLine(chain, text, c, edge);
     if (!image.image) return nullptr;
     SDL_Surface* img = image.image.get();
     image.w = img->w;
@@ -294,6 +352,24 @@ void DrawText(uint16_t* target, int x, int y, uint16_t colour, const std::string
 }
 
 }  // namespace kit
+
+namespace kittest {
+
+std::string FamilyDrawing(const std::string& face, uint32_t character) {
+    kit::TextState& t = kit::Video().text;
+    const std::string current = t.face;
+    t.face = face;
+    std::string id;
+    const std::vector<kit::FontPair*> chain = kit::OpenChain(id);
+    t.face = current;
+    if (chain.empty()) return "";
+    kit::FontPair* f = kit::FontFor(chain, character);
+    if (!TTF_GlyphIsProvided32(f->fill.get(), character)) return "";
+    const char* family = TTF_FontFaceFamilyName(f->fill.get());
+    return family ? family : "";
+}
+
+}  // namespace kittest
 
 int SetStandardFontStyle(int style) {
     kit::Trace("SetStandardFontStyle", {std::to_string(style)});

@@ -82,7 +82,8 @@ struct Graph {
 struct FontPair {
     FontPtr fill;
     FontPtr edge;
-    int ascent = 0;
+    int ascent = 0;     // the line metrics' ascent: room kept above the baseline
+    int bodyAbove = 0;  // how far the full-width glyphs reach above the baseline
 };
 
 // A rendered line of text ready to be blended: RGB565 colour and coverage per pixel, with its
@@ -99,15 +100,15 @@ struct TextImage {
 struct FaceFile {
     std::string file;
     int index = 0;
-    bool synthBold = false;
 };
 
 struct TextState {
     int style = 3, size = 32, weight = 1;
     std::string face;
-    std::map<std::string, FaceFile> faceFiles;            // by face name; "" for the glyph fallback
-    std::map<std::string, FontPair> fonts;                // by file, index, size and synthetic bold
-    std::list<std::pair<std::string, TextImage>> recent;  // rendered lines, newest first
+    std::map<std::string, std::vector<FaceFile>> faceChains;  // by face name, glyph order
+    std::map<std::string, int> emForCell;                     // by file, index and cell height
+    std::map<std::string, FontPair> fonts;                    // by file, index and em
+    std::list<std::pair<std::string, TextImage>> recent;      // rendered lines, newest first
     std::unordered_map<std::string, std::list<std::pair<std::string, TextImage>>::iterator> byKey;
 };
 

@@ -5,7 +5,7 @@ PACKAGES=(
     build-essential cmake pkg-config git
     libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev
     libphysfs-dev libfontconfig-dev libmp3lame-dev libjpeg-dev
-    fonts-noto-cjk fonts-motoya-l-maruberi fonts-motoya-l-cedar fonts-mplus
+    fonts-noto-cjk fonts-rocknroll fonts-motoya-l-maruberi fonts-motoya-l-cedar fonts-mplus
     fluid-soundfont-gm timgm6mb-soundfont
     libgtest-dev libgmock-dev googletest libbenchmark-dev
     sox libsox-fmt-mp3 zip

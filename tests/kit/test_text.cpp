@@ -1,8 +1,12 @@
-// The standard font: Japanese glyphs really drawn under both faces, the faces told apart, the
-// 32-pixel full-width advance, text drawn as data and blended over what is below.
+// The standard font: each face drawn by its family with a glyph for every character the game
+// prints, dense kanji kept open under the edge, the faces told apart, the full-width advance,
+// text drawn as data and blended over what is below.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -15,6 +19,68 @@ constexpr int W = 640, H = 480;
 constexpr uint16_t kWhite = 0xFFFF;
 const char* const kPop = "HG創英角ﾎﾟｯﾌﾟ体";
 const char* const kGothic = "HG創英角ｺﾞｼｯｸUB";
+
+// The game's two faces: the family that draws each and its full-width advance at size 32 (the
+// size is a cell height, so the em is a little under 32).
+struct Face {
+    const char* name;
+    const char* family;
+    int advance;
+};
+const Face kFaceTable[] = {
+    {kPop, "RocknRoll One", 30},
+    {kGothic, "Noto Sans CJK JP", 29},
+};
+
+// Decodes UTF-8 text into code points (the sources are valid UTF-8).
+std::vector<uint32_t> CodePoints(const std::string& s) {
+    std::vector<uint32_t> out;
+    for (size_t i = 0; i < s.size();) {
+        unsigned char c = static_cast<unsigned char>(s[i]);
+        int extra = c < 0x80 ? 0 : c < 0xE0 ? 1 : c < 0xF0 ? 2 : 3;
+        uint32_t cp = extra == 0 ? c : c & (0x3F >> extra);
+        for (int k = 1; k <= extra && i + k < s.size(); ++k) cp = (cp << 6) | (s[i + k] & 0x3F);
+        out.push_back(cp);
+        i += static_cast<size_t>(extra) + 1;
+    }
+    return out;
+}
+
+// Every character inside a string literal of the game's sources (its texts are kept there as
+// data): everything the game can print, and a little more.
+std::set<uint32_t> CharactersInTheGamesTexts() {
+    std::set<uint32_t> out;
+    for (const char* area : {"shell", "battle", "story"}) {
+        for (const auto& entry : std::filesystem::directory_iterator(
+                 std::filesystem::path(PONTARA_SOURCE_DIR) / area)) {
+            std::ifstream in(entry.path());
+            std::string line;
+            while (std::getline(in, line)) {
+                bool inString = false;
+                std::string literal;
+                for (size_t i = 0; i < line.size(); ++i) {
+                    if (!inString && line.compare(i, 2, "//") == 0) break;
+                    if (line[i] == '\\' && inString) {
+                        ++i;
+                        continue;
+                    }
+                    if (line[i] == '"' && (i == 0 || line[i - 1] != '\'')) {
+                        if (inString) {
+                            for (uint32_t cp : CodePoints(literal)) {
+                                if (cp >= 0x20) out.insert(cp);
+                            }
+                            literal.clear();
+                        }
+                        inString = !inString;
+                    } else if (inString) {
+                        literal += line[i];
+                    }
+                }
+            }
+        }
+    }
+    return out;
+}
 
 class Text : public ::testing::Test {
   protected:
@@ -82,8 +148,73 @@ TEST_F(Text, TheTwoFacesDrawOneStringVisiblyDifferently) {
     EXPECT_EQ(Differ(Render(line), pop), 0) << "switching back gives the first face again";
 }
 
-// Full-width characters and the ideographic space advance by 32 pixels at size 32.
-TEST_F(Text, FullWidthCharactersAdvanceByThirtyTwoPixels) {
+// Each face maps to its family, which has a glyph of its own for every character the game
+// prints: the fallback behind it is never needed.
+TEST_F(Text, EveryCharacterTheGamePrintsHasAGlyphInTheFacesFamily) {
+    const std::set<uint32_t> characters = CharactersInTheGamesTexts();
+    ASSERT_GT(characters.size(), 400u);
+    for (uint32_t cp : {0x307D, 0x2606, 0x3010, 0xFF29, 0x9152}) {  // ぽ☆【Ｉ酒
+        EXPECT_EQ(characters.count(cp), 1u) << "the collection misses U+" << std::hex << cp;
+    }
+    for (const Face& face : kFaceTable) {
+        for (uint32_t cp : characters) {
+            EXPECT_EQ(kittest::FamilyDrawing(face.name, cp), face.family)
+                << face.name << " U+" << std::hex << cp;
+        }
+        EXPECT_EQ(kittest::FamilyDrawing(face.name, 0xE000), "") << "no face has U+E000";
+    }
+}
+
+// The one-pixel edge is as dark as the text, so it closes whatever gap between two strokes is
+// narrower than two pixels. A dense line keeps a good share of the background inside each
+// glyph's box (the box of its ink without the edge), and the ring of "。" stays open.
+TEST_F(Text, DenseKanjiKeepTheirStrokesApartUnderTheEdge) {
+    const std::string line = "黒魔導師・酒術師・魔術・呪文。";
+    const size_t count = CodePoints(line).size();
+    auto paper = [](uint16_t p) { return (p >> 11) >= 16; };  // lighter than mid-grey
+    for (const Face& face : kFaceTable) {
+        SetStandardFontFace(face.name, -1);
+        SetStandardFontStyle(0);
+        const std::vector<uint16_t> plain = Render(line, 10, 100);
+        SetStandardFontStyle(3);
+        const std::vector<uint16_t> edged = Render(line, 10, 100);
+        int plainPaper = 0, edgedPaper = 0;
+        for (size_t k = 0; k < count; ++k) {
+            SCOPED_TRACE(std::string(face.name) + " character " + std::to_string(k));
+            const int x1 = 10 + static_cast<int>(k) * face.advance, x2 = x1 + face.advance;
+            int left = W, right = -1, top = H, bottom = -1;
+            for (int y = 90; y < 140; ++y) {
+                for (int x = x1; x < x2; ++x) {
+                    if (paper(plain[static_cast<size_t>(y * W + x)])) continue;
+                    left = std::min(left, x), right = std::max(right, x);
+                    top = std::min(top, y), bottom = std::max(bottom, y);
+                }
+            }
+            ASSERT_GE(right, left) << "no ink";
+            int p = 0, e = 0;
+            for (int y = top; y <= bottom; ++y) {
+                for (int x = left; x <= right; ++x) {
+                    p += paper(plain[static_cast<size_t>(y * W + x)]);
+                    e += paper(edged[static_cast<size_t>(y * W + x)]);
+                }
+            }
+            if (p < 20) continue;  // "・": a dot fills its own box
+            EXPECT_GE(e * 100, p * 15) << e << " of " << p;
+            plainPaper += p;
+            edgedPaper += e;
+            if (k == count - 1) {
+                // The centre of the ring is background, edge or no edge.
+                EXPECT_TRUE(
+                    paper(edged[static_cast<size_t>((top + bottom) / 2 * W + (left + right) / 2)]));
+            }
+        }
+        EXPECT_GE(edgedPaper * 100, plainPaper * 30)
+            << face.name << ": " << edgedPaper << " of " << plainPaper;
+    }
+}
+
+// Full-width characters and the ideographic space advance by the face's full width at size 32.
+TEST_F(Text, FullWidthCharactersAdvanceByTheFacesWidth) {
     struct Case {
         const char* joined;
         const char* first;
@@ -91,22 +222,22 @@ TEST_F(Text, FullWidthCharactersAdvanceByThirtyTwoPixels) {
     };
     const Case cases[] = {
         {"ああ", "あ", "あ"}, {"　ぽ", "　", "ぽ"}, {"部☆", "部", "☆"}, {"【Ｉ", "【", "Ｉ"}};
-    for (const char* face : {kPop, kGothic}) {
-        SetStandardFontFace(face, -1);
+    for (const Face& face : kFaceTable) {
+        SetStandardFontFace(face.name, -1);
         for (const Case& c : cases) {
-            SCOPED_TRACE(std::string(face) + " " + c.joined);
+            SCOPED_TRACE(std::string(face.name) + " " + c.joined);
             std::vector<uint16_t> joined = Render(c.joined, 40, 60);
             DrawRectangle(0, 0, W, H, kWhite, 1);
             PrintTextAt(40, 60, 0, c.first);
-            PrintTextAt(72, 60, 0, c.second);
+            PrintTextAt(40 + face.advance, 60, 0, c.second);
             const uint16_t* p = kittest::BackScreenPixels();
             std::vector<uint16_t> apart(p, p + W * H);
             EXPECT_EQ(Differ(joined, apart), 0);
         }
-        // Seventeen full-width characters from x 10 stay within the screen.
+        // Seventeen full-width characters from x 10 end within the seventeenth cell.
         std::vector<uint16_t> row = Render("あいうえおかきくけこさしすせそたち", 10, 10);
-        EXPECT_EQ(Ink(row, 10 + 17 * 32 + 2, 0, W, H), 0);
-        EXPECT_GT(Ink(row, 10 + 16 * 32, 0, 10 + 17 * 32, 60), 20);
+        EXPECT_EQ(Ink(row, 10 + 17 * face.advance + 2, 0, W, H), 0);
+        EXPECT_GT(Ink(row, 10 + 16 * face.advance, 0, 10 + 17 * face.advance, 60), 20);
     }
 }
 

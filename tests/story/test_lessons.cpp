@@ -1,5 +1,6 @@
 // The lesson screen, the lesson texts and the cast.
 
+#include <algorithm>
 #include <cstring>
 #include <ostream>
 
@@ -152,6 +153,32 @@ TEST_F(LessonScreen, EveryLineRendersWithin630PixelsInTheLessonFace) {
         EXPECT_GT(ink, 10) << "stage " << stage << ": nothing drawn for " << text;
         EXPECT_LE(ink - 10 + 1, 630) << "stage " << stage << ": " << text;
     }
+}
+
+// The lesson's rows stand 32 px apart: the lowest ink of any line, edge included, stays above
+// the highest ink of any line drawn 32 px below it, with a clear row between.
+TEST_F(LessonScreen, LinesThirtyTwoPixelsApartNeverTouch) {
+    SetStandardFontFace(LessonFace, DefaultCharSet);
+    const int y = 100;
+    int highest = 480, lowest = -1;
+    for (const auto& [stage, text] : AllLessonLines()) {
+        DrawRectangle(0, 0, 640, 480, MakeColorValue(255, 255, 255), 1);
+        PrintTextAt(10, y, BlackColor, text);
+        const uint16_t paper = kittest::BackScreenPixel(0, 479);
+        int top = 480, bottom = -1;
+        for (int row = 0; row < 480; ++row) {
+            for (int column = 0; column < 640; ++column) {
+                if (kittest::BackScreenPixel(column, row) == paper) continue;
+                top = std::min(top, row);
+                bottom = std::max(bottom, row);
+            }
+        }
+        ASSERT_GE(bottom, top) << "stage " << stage << ": nothing drawn for " << text;
+        EXPECT_GE(top, y - 1) << "stage " << stage << ": " << text;
+        highest = std::min(highest, top);
+        lowest = std::max(lowest, bottom);
+    }
+    EXPECT_LT(lowest + 1, highest + 32) << "rows " << highest - y << " to " << lowest - y;
 }
 
 TEST(StoryTexts, EveryScriptLineConvertsToCp932WithoutAPercentSign) {

@@ -906,7 +906,7 @@ TEST_F(LineWidth, EveryLineRendersWithin630PixelsInTheGameFont) {
     const int four = InkWidth("酒酒酒酒");
     ASSERT_GT(one, 0);
     ASSERT_GT(four, one + 60);
-    EXPECT_GT(InkWidth("酒酒酒酒酒酒酒酒酒酒酒酒酒酒酒酒酒酒酒酒酒"), 630);
+    EXPECT_GT(InkWidth("酒酒酒酒酒酒酒酒酒酒酒酒酒酒酒酒酒酒酒酒酒酒"), 630);
     size_t measured = 0;
     for (const ScriptLine& l : AllLines()) {
         const int width = InkWidth(l.line.text);
