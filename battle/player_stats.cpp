@@ -66,6 +66,7 @@ void Write(const PlayerStats& row) {
 
 void ApplyPlayerStats() {
     if (PlayerCharacter == 1) {
+        // Kept on purpose: docs/quirks.md#odd-clear-level
         // Each condition that holds writes its row; the last one written stays.
         if (StoryStage > 102 || ClearLevel == ClearTrueEnding) Write(kPeruto2);
         if (StoryStage > 106 || ClearLevel == ClearTrueEnding) Write(kPeruto3);

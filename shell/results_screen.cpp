@@ -15,7 +15,7 @@ struct Progress {
     int8_t digitSize;
 };
 
-// Kept on purpose: docs/quirks.md#results-percentages
+// Kept on purpose: docs/quirks.md#results-percentages, #odd-clear-level
 // A ClearLevel outside 0..2 (only a hand-made save holds one) has no row: nothing is drawn.
 Progress StoryProgress(int32_t clearLevel, int32_t stage) {
     const int64_t s = stage;

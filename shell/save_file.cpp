@@ -40,6 +40,7 @@ void ReadSaveFile() {
     unsigned char bytes[kSaveBytes];
     std::size_t got = std::fread(bytes, 1, kSaveBytes, file);
     std::fclose(file);
+    // Kept on purpose: docs/quirks.md#short-save-file
     // A field is taken only when the file holds all four of its bytes; values are used unchanged.
     for (int i = 0; i < kFieldCount; ++i) {
         std::size_t at = static_cast<std::size_t>(4 * i);

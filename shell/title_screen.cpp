@@ -41,6 +41,7 @@ void RunTitleScreen() {
             Present();
         }
     }
+    // Kept on purpose: docs/quirks.md#odd-clear-level
     if (ClearLevel < ClearTrueEnding) PlayOneShotFile("pkfile\\select.wav", PlayBackground);
 
     // Kept on purpose: docs/quirks.md#title-fade
