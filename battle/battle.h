@@ -86,11 +86,20 @@ void PlacePresetBoard();
 void ReactToOpponentSpecial();
 
 // ---- Battle screen, digits and cut-ins ----
+// The board on the battle screen: cell (c, r) is the square of BoardCellSize pixels whose top
+// left corner is at (BoardLeft + BoardCellSize * c, BoardTop + BoardCellSize * r).
+constexpr int32_t BoardLeft = 210;
+constexpr int32_t BoardTop = 50;
+constexpr int32_t BoardCellSize = 24;
 int32_t HpBand(int32_t hp, int32_t maxHp);
 void DrawNumber(int32_t value, int32_t x, int32_t y);
 void DrawBattleScreen();
 void SlideCutInFromRight(int32_t x, int32_t y);
 void SlideCutInDown();
+// Loads a cut-in picture as CutInPicture and slides it in from the right to (endX, y).
+void CutIn(const char* file, int32_t endX = 0, int32_t y = 0);
+// Shows the back screen and clears it.
+void Present();
 // Pieces of the battle screen that the cut-in slides draw beneath their picture as well.
 void DrawBoardCells();
 void DrawBattlePortraits();

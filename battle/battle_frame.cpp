@@ -63,11 +63,6 @@ void ColoursDown() {
     PieceColors[2] = bottom;
 }
 
-void CutIn(const char* file, int32_t endX, int32_t y) {
-    CutInPicture = LoadImageToGraph(file, 0);
-    SlideCutInFromRight(endX, y);
-}
-
 // Returns whether the menu closes.
 bool PauseSpecials() {
     if (PlayerCharacter == 11 && PlayerGauge == 300 && SpecialState != SpecialDeadline) {

@@ -10,7 +10,8 @@ namespace {
 void DrawCell(int32_t column, int32_t row, int8_t block) {
     if (block < BlockRed || block > BlockCyan) return;
     const int32_t* rgb = BlockColors[block - 1];
-    DrawRectangle(210 + 24 * column, 50 + 24 * row, 234 + 24 * column, 74 + 24 * row,
+    DrawRectangle(BoardLeft + BoardCellSize * column, BoardTop + BoardCellSize * row,
+                  BoardLeft + BoardCellSize * (column + 1), BoardTop + BoardCellSize * (row + 1),
                   MakeColorValue(rgb[0], rgb[1], rgb[2]), 1);
 }
 

@@ -39,7 +39,7 @@ struct Side {
 // lowers the multiplier for the rest of the resolution.
 void AddCappedValue(int32_t count, int32_t rate, Side& side) {
     double value = count * static_cast<double>(rate) * ChainMultiplier;
-    if (value + side.cap > 999999.0) {
+    if (value + side.cap > kDamageLimit) {
         ChainMultiplier -= 1.0;
         side.cap = kDamageLimit;
     }
@@ -139,7 +139,9 @@ bool RunPass() {
     for (int32_t r = 0; r < BoardRows; ++r) {
         for (int32_t c = 0; c < BoardColumns; ++c) {
             if (ClearMarks[c * BoardRows + r] == 0) continue;
-            DrawRectangle(210 + 24 * c, 50 + 24 * r, 234 + 24 * c, 74 + 24 * r, BlackColor, 1);
+            DrawRectangle(BoardLeft + BoardCellSize * c, BoardTop + BoardCellSize * r,
+                          BoardLeft + BoardCellSize * (c + 1), BoardTop + BoardCellSize * (r + 1),
+                          BlackColor, 1);
         }
     }
     DrawFailedChain();

@@ -34,6 +34,16 @@ void SlideCutInFromRight(int32_t x, int32_t y) {
     WaitMilliseconds(500);
 }
 
+void CutIn(const char* file, int32_t endX, int32_t y) {
+    CutInPicture = LoadImageToGraph(file, 0);
+    SlideCutInFromRight(endX, y);
+}
+
+void Present() {
+    ShowBackScreen();
+    WipeDrawTarget();
+}
+
 void SlideCutInDown() {
     for (int32_t y = 0; y <= 480; y += 10) DrawSlideFrame(0, y);
 }

@@ -30,8 +30,7 @@ void TakeHit() {
 void Survive() {
     PlayerHp = 1;
     SpecialState = SpecialSurvived;
-    CutInPicture = LoadImageToGraph("pkfile\\rumokime.jpg", 0);
-    SlideCutInFromRight(0, 0);
+    CutIn("pkfile\\rumokime.jpg");
     DrawImageFile(50, 300, "pkfile\\rumokime2.jpg", 0);
     ShowBackScreen();
     WipeDrawTarget();

@@ -9,16 +9,6 @@
 
 namespace {
 
-void CutIn(const char* file) {
-    CutInPicture = LoadImageToGraph(file, 0);
-    SlideCutInFromRight(0, 0);
-}
-
-void Present() {
-    ShowBackScreen();
-    WipeDrawTarget();
-}
-
 // The pictures and sounds that the surviving peer shows itself.
 void ShowPeerSurvival() {
     CutIn("pkfile\\rumokime.jpg");
@@ -84,8 +74,7 @@ void ReactToOpponentSpecial() {
     }
     // Kept on purpose: docs/quirks.md#character-0-time-up
     if (OpponentSpecialState == SpecialTimeUp) {
-        CutInPicture = LoadImageToGraph("pkfile\\serukime.jpg", 0);
-        SlideCutInFromRight(250, 100);
+        CutIn("pkfile\\serukime.jpg", 250, 100);
     }
     if (OpponentSpecialState == SpecialDamageCancel && OpponentSpecialSeen == 0) {
         CutIn("pkfile\\kesikime.jpg");

@@ -8,16 +8,6 @@
 
 namespace {
 
-void CutIn(const char* file) {
-    CutInPicture = LoadImageToGraph(file, 0);
-    SlideCutInFromRight(0, 0);
-}
-
-void Present() {
-    ShowBackScreen();
-    WipeDrawTarget();
-}
-
 void Transform() {
     CutIn("pkfile\\bakkasu.jpg");
     RedBlockDamage = 22;

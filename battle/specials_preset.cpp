@@ -44,15 +44,9 @@ void WritePresetBoard(int32_t number) {
     }
 }
 
-void Present() {
-    ShowBackScreen();
-    WipeDrawTarget();
-}
-
 void StartPresetMode() {
     SpecialUses = 1;
-    CutInPicture = LoadImageToGraph("pkfile\\okutakime.jpg", 0);
-    SlideCutInFromRight(0, 0);
+    CutIn("pkfile\\okutakime.jpg");
     PlaySoundHandle(JingleSound, PlayWait, 1);
     StartMusicFile("pkfile\\kssbgm.mp3", PlayBackground);
     ChangeMusicVolume(200);

@@ -12,11 +12,6 @@ namespace {
 bool VersusWinCounted = false;
 bool DefeatRecordSent = false;
 
-void Present() {
-    ShowBackScreen();
-    WipeDrawTarget();
-}
-
 const char* LevelUpPicture(int32_t stage) {
     switch (stage) {
         case 103:
