@@ -27,16 +27,29 @@ uint32_t Little32(const unsigned char* p) {
 }
 
 // A RIFF WAVE file whose sample data is there in full: a truncated file plays nothing rather than
-// the part that survived.
+// the part that survived. Its samples, converted to what the mixer plays (44.1 kHz, 16-bit
+// stereo), must also fit the kit's asset limit, so that a small file cannot claim hours of sound.
 bool WholeWav(const std::vector<unsigned char>& bytes) {
     if (bytes.size() < 12 || std::memcmp(bytes.data(), "RIFF", 4) != 0 ||
         std::memcmp(bytes.data() + 8, "WAVE", 4) != 0)
         return false;
+    uint64_t frameBits = 0, rate = 0;
     size_t at = 12;
     while (at + 8 <= bytes.size()) {
         uint64_t size = Little32(bytes.data() + at + 4);
-        if (std::memcmp(bytes.data() + at, "data", 4) == 0)
-            return size > 0 && at + 8 + size <= bytes.size();
+        const unsigned char* body = bytes.data() + at + 8;
+        if (std::memcmp(bytes.data() + at, "fmt ", 4) == 0 && size >= 16 &&
+            at + 8 + 16 <= bytes.size()) {
+            frameBits = (uint64_t{body[2]} | uint64_t{body[3]} << 8) *
+                        (uint64_t{body[14]} | uint64_t{body[15]} << 8);
+            rate = Little32(body + 4);
+        }
+        if (std::memcmp(bytes.data() + at, "data", 4) == 0) {
+            if (size == 0 || at + 8 + size > bytes.size() || frameBits == 0 || rate == 0)
+                return false;
+            const uint64_t seconds = size * 8 / frameBits / rate + 1;
+            return seconds * 44100 * 4 <= static_cast<uint64_t>(kMaxAssetBytes);
+        }
         at += 8 + size + (size & 1);
     }
     return false;
@@ -51,7 +64,12 @@ uint32_t LengthMs(uint64_t bytes, int rate, int channels, int bytesPerSample) {
 // Decodes a WAV file: into a mixer chunk with a device, else only far enough to know its length.
 std::shared_ptr<SoundData> Decode(const std::vector<unsigned char>& bytes) {
     if (!WholeWav(bytes)) return nullptr;
-    auto data = std::make_shared<SoundData>();
+    std::shared_ptr<SoundData> data;
+    try {
+        data = std::make_shared<SoundData>();
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
     if (!rw) return nullptr;
     if (AudioDeviceOpen()) {

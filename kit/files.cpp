@@ -7,6 +7,8 @@
 #include <strings.h>
 #include <sys/stat.h>
 
+#include <new>
+
 #include "kit/archive.h"
 #include "kit/internal.h"
 #include "kit/kit.h"
@@ -48,6 +50,12 @@ std::vector<std::string> SplitGamePath(const std::string& gamePath) {
     return parts;
 }
 
+// An opened file or member no larger than the kit reads.
+bool WithinLimit(SDL_RWops* rw) {
+    Sint64 size = SDL_RWsize(rw);
+    return size >= 0 && size <= kMaxAssetBytes;
+}
+
 }  // namespace
 
 FileState::~FileState() {
@@ -78,24 +86,40 @@ SDL_RWops* OpenAsset(const char* gamePath) {
     std::string path = ResolveFolderPath(gamePath);
     if (!path.empty()) {
         struct stat st {};
-        if (stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
-            if (SDL_RWops* rw = SDL_RWFromFile(path.c_str(), "rb")) return rw;
+        if (stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size <= kMaxAssetBytes) {
+            if (SDL_RWops* rw = SDL_RWFromFile(path.c_str(), "rb")) {
+                if (WithinLimit(rw)) return rw;
+                SDL_RWclose(rw);
+            }
         }
     }
     if (!S().files || !S().files->archiveEnabled) return nullptr;
-    return OpenFromArchive(*S().files, SplitGamePath(gamePath));
+    SDL_RWops* rw = OpenFromArchive(*S().files, SplitGamePath(gamePath));
+    if (rw && !WithinLimit(rw)) {
+        SDL_RWclose(rw);
+        return nullptr;
+    }
+    return rw;
+}
+
+bool ReadWhole(SDL_RWops* rw, std::vector<unsigned char>& bytes) {
+    bytes.clear();
+    Sint64 size = SDL_RWsize(rw);
+    if (size < 0 || size > kMaxAssetBytes || SDL_RWseek(rw, 0, RW_SEEK_SET) != 0) return false;
+    try {
+        bytes.resize(static_cast<size_t>(size));
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    return size == 0 || SDL_RWread(rw, bytes.data(), 1, bytes.size()) == bytes.size();
 }
 
 bool ReadAsset(const char* gamePath, std::vector<unsigned char>& bytes) {
     SDL_RWops* rw = OpenAsset(gamePath);
     if (!rw) return false;
-    Sint64 size = SDL_RWsize(rw);
-    bool ok = size >= 0;
-    if (ok) {
-        bytes.resize(static_cast<size_t>(size));
-        ok = size == 0 || SDL_RWread(rw, bytes.data(), 1, bytes.size()) == bytes.size();
-    }
+    bool ok = ReadWhole(rw, bytes);
     SDL_RWclose(rw);
+    if (!ok) bytes.clear();
     return ok;
 }
 

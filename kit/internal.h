@@ -56,12 +56,19 @@ void CloseWindowNow();
 void SeedRandom(uint64_t seed);
 
 // ---- Asset files (files.cpp) ----
+// The largest asset file or archive member the kit opens, far above any of the game's own: a
+// larger one counts as missing, so no load ever takes memory by what a file claims to hold.
+constexpr Sint64 kMaxAssetBytes = Sint64{64} << 20;
 // Opens a game path such as "pkfile\\kako.wav": backslashes are folder separators; the exact name
 // first, then a case-insensitive match in the same folder; then the archive pkfile.dat when archive
-// reading is on and the folder is absent. nullptr when nothing is found. The caller owns the RWops.
+// reading is on and the folder is absent. nullptr when nothing is found or it is larger than
+// kMaxAssetBytes. The caller owns the RWops.
 SDL_RWops* OpenAsset(const char* gamePath);
 // Reads a whole asset into memory; false when it cannot be read.
 bool ReadAsset(const char* gamePath, std::vector<unsigned char>& bytes);
+// Reads an opened asset whole, from its start (at most kMaxAssetBytes); false when it cannot be
+// read or memory for it cannot be had.
+bool ReadWhole(SDL_RWops* rw, std::vector<unsigned char>& bytes);
 
 // ---- Areas started and ended by InitializeLibrary / ShutdownLibrary ----
 bool AudioInit();  // audio.cpp; never fails the kit for lack of a device

@@ -16,7 +16,97 @@
 namespace kit {
 namespace {
 
-constexpr int kMaxSide = 16384;  // larger pictures are refused rather than allocated
+// Larger pictures are refused, measured from their headers before anything is decoded; the game's
+// own are at most a few screens.
+constexpr int kMaxSide = 16384;
+constexpr int64_t kMaxPixels = int64_t{16} << 20;
+
+enum class PictureType { Unknown, Bmp, Jpeg, Png };
+
+bool ReadAt(SDL_RWops* rw, Sint64 at, unsigned char* out, size_t n) {
+    return SDL_RWseek(rw, at, RW_SEEK_SET) == at && SDL_RWread(rw, out, 1, n) == n;
+}
+
+int32_t Little32(const unsigned char* p) {
+    return static_cast<int32_t>(uint32_t{p[0]} | uint32_t{p[1]} << 8 | uint32_t{p[2]} << 16 |
+                                uint32_t{p[3]} << 24);
+}
+
+int64_t Big16(const unsigned char* p) {
+    return int64_t{p[0]} << 8 | p[1];
+}
+
+int64_t Big32(const unsigned char* p) {
+    return int64_t{p[0]} << 24 | int64_t{p[1]} << 16 | int64_t{p[2]} << 8 | p[3];
+}
+
+// The size a JPEG's frame header gives, walking the marker segments before it by their lengths.
+bool MeasureJpeg(SDL_RWops* rw, int64_t& w, int64_t& h) {
+    constexpr int kMaxSegments = 4096;  // real files have a few dozen before the frame
+    Sint64 at = 2;
+    for (int segment = 0; segment < kMaxSegments; ++segment) {
+        unsigned char m[4];
+        if (!ReadAt(rw, at, m, 2) || m[0] != 0xFF) return false;
+        if (m[1] == 0xFF) {  // fill byte
+            at += 1;
+            continue;
+        }
+        if (m[1] == 0x01 || (m[1] >= 0xD0 && m[1] <= 0xD7)) {  // no length
+            at += 2;
+            continue;
+        }
+        if (m[1] == 0xD8 || m[1] == 0xD9 || m[1] == 0xDA) return false;  // no frame before
+        if (!ReadAt(rw, at + 2, m + 2, 2) || Big16(m + 2) < 2) return false;
+        const bool frame =
+            m[1] >= 0xC0 && m[1] <= 0xCF && m[1] != 0xC4 && m[1] != 0xC8 && m[1] != 0xCC;
+        if (frame) {
+            unsigned char f[5];
+            if (!ReadAt(rw, at + 4, f, 5)) return false;
+            h = Big16(f + 1);
+            w = Big16(f + 3);
+            return true;
+        }
+        at += 2 + Big16(m + 2);
+    }
+    return false;
+}
+
+// What a picture file is and the size its header claims, reading the header only.
+PictureType Measure(SDL_RWops* rw, int64_t& w, int64_t& h) {
+    unsigned char head[26] = {};
+    if (!ReadAt(rw, 0, head, 2)) return PictureType::Unknown;
+    if (head[0] == 'B' && head[1] == 'M') {
+        if (!ReadAt(rw, 0, head, 26)) return PictureType::Unknown;
+        if (Little32(head + 14) == 12) {  // the old OS/2 header: 16-bit sides
+            w = head[18] | head[19] << 8;
+            h = head[20] | head[21] << 8;
+        } else {
+            w = Little32(head + 18);
+            h = Little32(head + 22);
+            if (h < 0) h = -h;  // stored top down
+        }
+        return PictureType::Bmp;
+    }
+    if (head[0] == 0xFF && head[1] == 0xD8) {
+        return MeasureJpeg(rw, w, h) ? PictureType::Jpeg : PictureType::Unknown;
+    }
+    static constexpr unsigned char kPng[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    if (ReadAt(rw, 0, head, 24) && std::memcmp(head, kPng, 8) == 0 &&
+        std::memcmp(head + 12, "IHDR", 4) == 0) {
+        w = Big32(head + 16);
+        h = Big32(head + 20);
+        return PictureType::Png;
+    }
+    return PictureType::Unknown;
+}
+
+bool Fits(int64_t w, int64_t h) {
+    return w > 0 && h > 0 && w <= kMaxSide && h <= kMaxSide && w * h <= kMaxPixels;
+}
+
+struct RwCloser {
+    void operator()(SDL_RWops* rw) const { SDL_RWclose(rw); }
+};
 
 // Names the file a game path stands for under a colour key: the resolved file, or the archive
 // member by its folded name. `stamp` gets the file's size and time, so that a file rewritten on
@@ -52,14 +142,23 @@ bool JpegComplete(const std::vector<unsigned char>& b) {
 
 std::shared_ptr<const Picture> Decode(const char* gamePath, uint16_t key) {
     std::vector<unsigned char> bytes;
-    if (!ReadAsset(gamePath, bytes) || bytes.empty() || !JpegComplete(bytes)) return nullptr;
+    PictureType type = PictureType::Unknown;
+    {
+        std::unique_ptr<SDL_RWops, RwCloser> file(OpenAsset(gamePath));
+        if (!file) return nullptr;
+        int64_t w = 0, h = 0;
+        type = Measure(file.get(), w, h);
+        if (type == PictureType::Unknown || !Fits(w, h)) return nullptr;
+        if (!ReadWhole(file.get(), bytes) || !JpegComplete(bytes)) return nullptr;
+    }
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
     if (!rw) return nullptr;
-    SurfacePtr loaded(IMG_Load_RW(rw, 1));
-    if (!loaded || loaded->w <= 0 || loaded->h <= 0 || loaded->w > kMaxSide ||
-        loaded->h > kMaxSide) {
-        return nullptr;
-    }
+    // The measured type's own decoder, so that no other decoder takes the file by its content.
+    SurfacePtr loaded(type == PictureType::Bmp    ? IMG_LoadBMP_RW(rw)
+                      : type == PictureType::Jpeg ? IMG_LoadJPG_RW(rw)
+                                                  : IMG_LoadPNG_RW(rw));
+    SDL_RWclose(rw);
+    if (!loaded || !Fits(loaded->w, loaded->h)) return nullptr;
     SurfacePtr converted(SDL_ConvertSurfaceFormat(loaded.get(), SDL_PIXELFORMAT_RGB565, 0));
     if (!converted) return nullptr;
     auto picture = std::make_shared<Picture>();
@@ -99,19 +198,24 @@ const Graph* FindGraph(int handle) {
 
 std::shared_ptr<const Picture> LoadPicture(const char* gamePath) {
     if (!gamePath || !S().initialised) return nullptr;
-    VideoState& v = Video();
-    uint16_t key = Rgb565(v.keyR, v.keyG, v.keyB);
-    std::string stamp;
-    std::string id = CacheKey(gamePath, key, stamp);
-    auto it = v.pictureCache.find(id);
-    if (it != v.pictureCache.end() && it->second.stamp == stamp) return it->second.picture;
-    auto picture = Decode(gamePath, key);
-    if (picture) {
-        v.pictureCache[id] = CachedPicture{stamp, picture};
-    } else if (it != v.pictureCache.end()) {
-        v.pictureCache.erase(it);  // the file is gone or broken now
+    // Memory that cannot be had makes the load fail like a broken file; nothing throws to the game.
+    try {
+        VideoState& v = Video();
+        uint16_t key = Rgb565(v.keyR, v.keyG, v.keyB);
+        std::string stamp;
+        std::string id = CacheKey(gamePath, key, stamp);
+        auto it = v.pictureCache.find(id);
+        if (it != v.pictureCache.end() && it->second.stamp == stamp) return it->second.picture;
+        auto picture = Decode(gamePath, key);
+        if (picture) {
+            v.pictureCache[id] = CachedPicture{stamp, picture};
+        } else if (it != v.pictureCache.end()) {
+            v.pictureCache.erase(it);  // the file is gone or broken now
+        }
+        return picture;
+    } catch (const std::exception&) {
+        return nullptr;
     }
-    return picture;
 }
 
 }  // namespace kit
