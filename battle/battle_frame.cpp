@@ -226,6 +226,7 @@ void StartBattle() {
     SpecialUses = 0;
     OpponentSpecialSeen = 0;
     PresetBoardNumber = 0;
+    // Kept on purpose: docs/quirks.md#clocks-carry-over
     LastFrameTime = GetMillisecondCount(0);
     PausedMs = 0;
     PieceColumn = BoardColumns / 2;

@@ -90,6 +90,7 @@ void TurnPage(Book& book, int32_t id) {
     BlitGraph(0, 0, book.pageTurn, 1);
     Present();
     PlaySoundHandle(PageTurnSound, PlayBackground, 1);
+    // Kept on purpose: docs/quirks.md#page-turn-clock
     SpecialTimer = GetMillisecondCount(0);
     const uint32_t start = static_cast<uint32_t>(SpecialTimer);
     // Kept on purpose: docs/quirks.md#busy-waits
