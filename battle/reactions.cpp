@@ -48,6 +48,7 @@ void ReactToOpponentSpecial() {
         SlideCutInDown();
         OpponentSpecialSeen = 1;
     }
+    // Kept on purpose: docs/quirks.md#extra-drain-repeats
     if (OpponentSpecialState == SpecialExtraDrain && OpponentSpecialSeen == 0) {
         CutIn("pkfile\\rafutakime.jpg");
         CutIn("pkfile\\rafutakime2.jpg");

@@ -71,6 +71,7 @@ void DrawPanelFrame(const Panel* panels, int count) {
 void RunSpecialKey() {
     if (!(GetPadInputMask(InputKeyboardAndPad1) & InputS)) return;
     if (SpecialState == SpecialDeadline) PlacePresetBoard();
+    // Kept on purpose: docs/quirks.md#character-5-drain-set
     if (PlayerCharacter == 5 && SpecialUses < 3) UseGaugeDrainSpecial();
     if (PlayerCharacter == 6 && SpecialUses == 0 && PendingDamage > PlayerHp) UseMaxRatesSpecial();
     if (PlayerCharacter == 8 && SpecialUses == 0 && PlayerHp <= 1000) UseHalfHpSpecial();
