@@ -70,6 +70,7 @@ void DrawPanelFrame(const Panel* panels, int count) {
 // Kept on purpose: docs/quirks.md#peer-specials-in-story
 void RunSpecialKey() {
     if (!(GetPadInputMask(InputKeyboardAndPad1) & InputS)) return;
+    // Kept on purpose: docs/quirks.md#deadline-boards
     if (SpecialState == SpecialDeadline) PlacePresetBoard();
     // Kept on purpose: docs/quirks.md#character-5-drain-set
     if (PlayerCharacter == 5 && SpecialUses < 3) UseGaugeDrainSpecial();

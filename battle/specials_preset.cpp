@@ -58,6 +58,7 @@ void StartPresetMode() {
 
 }  // namespace
 
+// Kept on purpose: docs/quirks.md#deadline-boards
 void PlacePresetBoard() {
     PieceColumn = BoardColumns / 2;
     PieceRow = 2;
