@@ -78,8 +78,11 @@ void NetShutdown();
 
 // ---- Number entry support (video.cpp, input.cpp) ----
 // Shows on the window the picture it showed last (the last present or CopyBackScreenToWindow) with
-// `text` drawn over it at (x, y) in the standard font; the back screen is left untouched.
-void ShowWindowWithText(int x, int y, const std::string& text);
+// the numbers confirmed since drawn over it, and `text` at (x, y), in the entry's own font. The
+// back screen is left untouched.
+void ShowWindowWithEntry(int x, int y, const std::string& text);
+// Keeps a confirmed number on the window (at the entry's place) until the window is next shown.
+void KeepEntryOnWindow(int x, int y, const std::string& text);
 // The next key pressed since the last call, as an SDL scancode, or -1. Presses are collected by
 // Pump in the real backend and come from kittest::QueueTypedText in the test backend.
 int TakeKeyPress();

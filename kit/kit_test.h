@@ -52,7 +52,7 @@ void CloseWindowWhenInputEnds(bool on);
 // ---- Scripted number entry and random results ----
 void QueueTypedNumbers(const std::vector<int>& values);  // what ReadTypedNumber "types", in order
 void QueueTypedText(
-    const std::string& keys);  // raw keys: digits, 'b' Backspace, '\n' Enter, 'e' Escape
+    const std::string& keys);  // raw keys: digits, '.', 'b' Backspace, '\n' Enter, 'e' Escape
 void QueueRandomResults(const std::vector<int>& values);  // taken before the seeded generator
 void SeedRandom(uint32_t seed);
 
@@ -95,6 +95,9 @@ bool WriteFramePng(uint64_t index, const std::string& path);
 // Presents the back screen through the real backend's present path (streaming texture, scaling)
 // into an offscreen target, without pacing. For the frame benchmark; false before init.
 bool PresentThroughRealPath();
+// The window's picture as it is now: the last frame, with what the number entry drew over it.
+// nullptr before init.
+const uint16_t* WindowPixels();
 // The back screen as it is now.
 uint16_t BackScreenPixel(int x, int y);
 const uint16_t* BackScreenPixels();

@@ -31,9 +31,11 @@ int DigitOf(int scancode) {
     return -1;
 }
 
+// "." ends a field as Enter does, so that an address can be typed as it is written.
 bool IsConfirm(int scancode) {
     return scancode == SDL_SCANCODE_RETURN || scancode == SDL_SCANCODE_KP_ENTER ||
-           scancode == SDL_SCANCODE_RETURN2;
+           scancode == SDL_SCANCODE_RETURN2 || scancode == SDL_SCANCODE_PERIOD ||
+           scancode == SDL_SCANCODE_KP_PERIOD;
 }
 
 bool IsErase(int scancode) {
@@ -44,6 +46,13 @@ int Finish(int result) {
     Trace("ReadTypedNumberResult", {std::to_string(result)});
     if (VideoState* v = S().video.get()) v->typedAhead = true;
     return result;
+}
+
+// The confirmed number stays in view, without the caret, while the next fields are typed.
+int Confirm(int x, int y, int result) {
+    KeepEntryOnWindow(x, y, std::to_string(result));
+    ShowWindowWithEntry(x, y, "");
+    return Finish(result);
 }
 
 }  // namespace
@@ -75,7 +84,7 @@ int ReadTypedNumber(int x, int y, int maxValue, int minValue, int cancelAllowed)
         std::string text = digits + "_";
         // The real window may have been repainted without the entry; draw it at every pass.
         if (!drawn || text != shown || !s.testBackend) {
-            kit::ShowWindowWithText(x, y, text);
+            kit::ShowWindowWithEntry(x, y, text);
             shown = text;
             drawn = true;
         }
@@ -99,9 +108,9 @@ int ReadTypedNumber(int x, int y, int maxValue, int minValue, int cancelAllowed)
         } else if (kit::IsErase(key)) {
             if (!digits.empty()) digits.pop_back();
         } else if (kit::IsConfirm(key)) {
-            if (digits.empty()) return kit::Finish(low);
+            if (digits.empty()) return kit::Confirm(x, y, low);
             int64_t value = std::stoll(digits);
-            return kit::Finish(static_cast<int>(std::max<int64_t>(value, low)));
+            return kit::Confirm(x, y, static_cast<int>(std::max<int64_t>(value, low)));
         } else if (key == SDL_SCANCODE_ESCAPE && cancelAllowed) {
             return kit::Finish(-1);
         }

@@ -164,7 +164,7 @@ bool ParseReplayScript(const std::string& text, ReplayScript& script, std::strin
                     script.typed += "b";
                 } else if (k == "escape" || k == "esc") {
                     script.typed += "e";
-                } else if (k.find_first_not_of("0123456789") == std::string::npos) {
+                } else if (k.find_first_not_of("0123456789.") == std::string::npos) {
                     script.typed += k;
                 } else {
                     return fail("unknown typed key: " + w[i]);

@@ -268,6 +268,8 @@ void QueueTypedText(const std::string& keys) {
             code = SDL_SCANCODE_ESCAPE;
         } else if (c == '-') {
             code = SDL_SCANCODE_MINUS;
+        } else if (c == '.') {
+            code = SDL_SCANCODE_PERIOD;
         }
         if (code >= 0) t.typedKeys.push_back(code);
     }
@@ -364,6 +366,13 @@ uint16_t BackScreenPixel(int x, int y) {
     const uint16_t* p = BackScreenPixels();
     if (!p || x < 0 || y < 0 || x >= kit::kScreenW || y >= kit::kScreenH) return 0;
     return p[y * kit::kScreenW + x];
+}
+
+const uint16_t* WindowPixels() {
+    kit::VideoState* v = kit::S().video.get();
+    if (!kit::S().initialised || !v) return nullptr;
+    if (!v->entryWindow.empty()) return v->entryWindow.data();
+    return kit::FrontPixels().data();
 }
 
 const uint16_t* BackScreenPixels() {

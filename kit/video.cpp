@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <tuple>
 
 #include "kit/internal.h"
 #include "kit/kit.h"
@@ -271,6 +272,8 @@ void ShowFront(bool paced) {
     VideoState& v = Video();
     SettleWipe();
     v.typedAhead = false;
+    v.entryTexts.clear();
+    v.entryWindow.clear();
     if (S().testBackend) {
         KeepFrame(v.backPixels.data(), v.backPixels.size());
         TestState& t = Test();
@@ -292,11 +295,34 @@ void ShowFront(bool paced) {
 
 }  // namespace
 
-void ShowWindowWithText(int x, int y, const std::string& text) {
+void ShowWindowWithEntry(int x, int y, const std::string& text) {
     if (!S().initialised || S().windowClosed) return;
+    VideoState& v = Video();
     std::vector<uint16_t> shown = FrontPixels();
+    // Plain gothic digits at the regular weight, whatever font the game chose for its own text:
+    // at this size three digits and the caret fit apart in the 50 px from one address field to
+    // the next.
+    constexpr int kEntryTextSize = 24;
+    TextState& t = v.text;
+    const auto gameFont = std::tuple(t.face, t.size, t.style);
+    t.face = "Noto Sans CJK JP";
+    t.size = kEntryTextSize;
+    t.style = 0;
+    for (const VideoState::EntryText& e : v.entryTexts) {
+        DrawText(shown.data(), e.x, e.y, 0, e.text, 255);
+    }
     DrawText(shown.data(), x, y, 0, text, 255);
-    if (!S().testBackend) Video().presenter.Show(shown.data());
+    std::tie(t.face, t.size, t.style) = gameFont;
+    if (S().testBackend) {
+        v.entryWindow = std::move(shown);
+    } else {
+        v.presenter.Show(shown.data());
+    }
+}
+
+void KeepEntryOnWindow(int x, int y, const std::string& text) {
+    if (!S().initialised || S().windowClosed) return;
+    Video().entryTexts.push_back({x, y, text});
 }
 
 }  // namespace kit

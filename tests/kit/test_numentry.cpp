@@ -71,6 +71,63 @@ TEST_F(NumberEntry, FourAddressNumbersInTypingOrder) {
     EXPECT_EQ(got, (std::vector<int>{192, 168, 0, 1}));
 }
 
+// The runs of columns in [0, 250) of the window's picture that hold ink (anything but the white
+// background) in the rows of an entry at y 116.
+std::vector<std::pair<int, int>> InkRuns(const uint16_t* window, uint16_t background) {
+    std::vector<std::pair<int, int>> runs;
+    for (int x = 0; x < 250; ++x) {
+        bool ink = false;
+        for (int y = 96; y < 160 && !ink; ++y) ink = window[y * 640 + x] != background;
+        if (!ink) continue;
+        if (!runs.empty() && runs.back().second == x) {
+            runs.back().second = x + 1;
+        } else {
+            runs.push_back({x, x + 1});
+        }
+    }
+    return runs;
+}
+
+// An address typed as it is written: "." ends a field as Enter does. Each confirmed number stays
+// on the window while the next fields are typed, and three digits and the caret fit in the 50 px
+// of a field without touching each other or the next field.
+TEST_F(NumberEntry, AddressTypedWithDotsStaysInView) {
+    // The game's own text settings, which the entry's digits do not take.
+    SetStandardFontFace("HG創英角ﾎﾟｯﾌﾟ体", DefaultCharSet);
+    SetStandardFontSize(32);
+    SetStandardFontStyle(3);
+    DrawRectangle(0, 0, 640, 480, MakeColorValue(255, 255, 255), 1);
+    CopyBackScreenToWindow();
+    const uint16_t white = kittest::BackScreenPixel(0, 0);
+    kittest::QueueTypedText("127.0.0.1\n");
+    std::vector<int> got;
+    for (int x : {0, 50, 100, 150}) got.push_back(ReadTypedNumber(x, 116, 255, 0, 0));
+    EXPECT_EQ(got, (std::vector<int>{127, 0, 0, 1}));
+    EXPECT_TRUE(kit::Test().typedKeys.empty());
+
+    // Shown again, the window starts afresh. The keys run out in the fourth field and the window
+    // closes, so the window keeps the picture of the fourth number being typed.
+    CopyBackScreenToWindow();
+    EXPECT_TRUE(InkRuns(kittest::WindowPixels(), white).empty());
+    kittest::CloseWindowWhenInputEnds(true);
+    kittest::QueueTypedText("255.255.255.255");
+    got.clear();
+    for (int x : {0, 50, 100, 150}) got.push_back(ReadTypedNumber(x, 116, 255, 0, 0));
+    EXPECT_EQ(got, (std::vector<int>{255, 255, 255, 0}));
+    int inField[4] = {};
+    for (auto [from, to] : InkRuns(kittest::WindowPixels(), white)) {
+        int field = from / 50;
+        ASSERT_LT(field, 4);
+        EXPECT_LT(to, 50 * field + 49) << "ink from " << from << " runs into the next field";
+        ++inField[field];
+    }
+    // Three digits apart in each confirmed field; the fourth also shows the caret.
+    EXPECT_EQ(inField[0], 3);
+    EXPECT_EQ(inField[1], 3);
+    EXPECT_EQ(inField[2], 3);
+    EXPECT_EQ(inField[3], 4);
+}
+
 // The keypad types digits and confirms like the number row and Enter.
 TEST_F(NumberEntry, KeypadDigitsAndKeypadEnter) {
     struct Keys {
@@ -82,6 +139,7 @@ TEST_F(NumberEntry, KeypadDigitsAndKeypadEnter) {
         {{SDL_SCANCODE_KP_0, SDL_SCANCODE_KP_7, SDL_SCANCODE_RETURN}, 7},
         {{SDL_SCANCODE_1, SDL_SCANCODE_KP_5, SDL_SCANCODE_KP_8, SDL_SCANCODE_KP_ENTER}, 158},
         {{SDL_SCANCODE_KP_2, SDL_SCANCODE_KP_6, SDL_SCANCODE_KP_5, SDL_SCANCODE_KP_ENTER}, 26},
+        {{SDL_SCANCODE_KP_1, SDL_SCANCODE_KP_2, SDL_SCANCODE_KP_7, SDL_SCANCODE_KP_PERIOD}, 127},
     };
     for (const Keys& c : cases) {
         SCOPED_TRACE(c.expected);
