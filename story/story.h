@@ -11,25 +11,6 @@
 void ApplyOpponentStats();
 void ResetOpponentStatsGlobals();  // called by ResetBattleGlobals
 
-// ---- The cast ----
-// The club's members and the other figures as the story names them. Names are UTF-8.
-struct CastMember {
-    int32_t id;            // the CharacterId
-    const char* stem;      // the roster's file-name stem
-    const char* fullName;  // given name, "・", surname
-    const char* nickname;  // what the club calls him or her
-};
-extern const std::vector<CastMember> Cast;  // ids 0 to 14 and 100, ascending
-// The member with this CharacterId, or nullptr when there is none.
-const CastMember* FindCastMember(int32_t id);
-// Figures of the scenes who are not in the roster (their picture stem, or "" for none).
-struct SideFigure {
-    const char* picture;
-    const char* name;
-    const char* role;  // who the figure is, in a few words
-};
-extern const std::vector<SideFigure> SideFigures;
-
 // ---- Scene script ----
 // A scene is plain data: per stage its pages, each {PageNumber, {steps in order}, Skip}, e.g.
 //   {3, {{0, {PageText{{{10, "..."}, {42, "..."}}}}, 0},

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <ostream>
 
+#include "story/cast.h"
 #include "support/story_test.h"
 #include "support/text.h"
 
@@ -91,10 +92,10 @@ TEST_P(LessonNames, NameTheStagesOpponentAsTheCastDoes) {
     for (const StoryLine& line : *lines) text += line.text;
     const CastMember* named = FindCastMember(c.character);
     ASSERT_NE(named, nullptr);
-    std::string fullName = named->fullName;
+    std::string fullName = named->FullName;
     std::string surname = fullName.substr(fullName.find("・") + std::strlen("・"));
     EXPECT_TRUE(text.find(surname) != std::string::npos ||
-                text.find(named->nickname) != std::string::npos)
+                text.find(named->Nickname) != std::string::npos)
         << text;
 }
 
@@ -203,18 +204,18 @@ TEST(StoryTexts, EveryScriptLineConvertsToCp932WithoutAPercentSign) {
 
 TEST(Cast, HoldsEveryCharacterIdOnceInOrder) {
     std::vector<int32_t> ids;
-    for (const CastMember& m : Cast) ids.push_back(m.id);
+    for (const CastMember& m : Cast) ids.push_back(m.Id);
     EXPECT_EQ(ids, (std::vector<int32_t>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 100}));
     for (int32_t id : {-1, 15, 99, 101}) EXPECT_EQ(FindCastMember(id), nullptr) << id;
     for (const CastMember& m : Cast) {
-        EXPECT_EQ(FindCastMember(m.id), &m);
-        EXPECT_NE(std::strstr(m.fullName, "・"), nullptr) << m.id;  // given name・surname
-        EXPECT_GT(std::strlen(m.nickname), 0u) << m.id;
+        EXPECT_EQ(FindCastMember(m.Id), &m);
+        EXPECT_NE(std::strstr(m.FullName, "・"), nullptr) << m.Id;  // given name・surname
+        EXPECT_GT(std::strlen(m.Nickname), 0u) << m.Id;
         bool ok = false;
-        ToCp932(m.fullName, ok);
-        EXPECT_TRUE(ok) << m.id;
-        ToCp932(m.nickname, ok);
-        EXPECT_TRUE(ok) << m.id;
+        ToCp932(m.FullName, ok);
+        EXPECT_TRUE(ok) << m.Id;
+        ToCp932(m.Nickname, ok);
+        EXPECT_TRUE(ok) << m.Id;
     }
 }
 
@@ -242,13 +243,13 @@ TEST_P(CastNames, AgreeWithTheNamesTheStoryUses) {
     const NameCase& c = GetParam();
     const CastMember* m = FindCastMember(c.id);
     ASSERT_NE(m, nullptr);
-    EXPECT_STREQ(m->stem, c.stem);
+    EXPECT_STREQ(m->Stem, c.stem);
     if (*c.fullName) {
-        EXPECT_STREQ(m->fullName, c.fullName);
+        EXPECT_STREQ(m->FullName, c.fullName);
     }
-    EXPECT_EQ(Surname(m->fullName), c.surname);
+    EXPECT_EQ(Surname(m->FullName), c.surname);
     if (*c.nickname) {
-        EXPECT_STREQ(m->nickname, c.nickname);
+        EXPECT_STREQ(m->Nickname, c.nickname);
     }
 }
 
@@ -268,7 +269,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(Cast, SideFiguresNameTheFiguresOutsideTheRoster) {
     std::vector<std::string> names;
-    for (const SideFigure& f : SideFigures) names.push_back(f.name);
+    for (const SideFigure& f : SideFigures) names.push_back(f.Name);
     EXPECT_NE(std::find(names.begin(), names.end(), "ブラム"), names.end());
     EXPECT_NE(std::find(names.begin(), names.end(), "フィズリ"), names.end());
 }

@@ -17,6 +17,7 @@
 #include "kit/kit.h"
 #include "kit/kit_test.h"
 #include "shell/shell.h"
+#include "story/cast.h"
 #include "story/story.h"
 #include "support/game_test.h"
 #include "support/support.h"
@@ -775,7 +776,7 @@ TEST(Names, EveryNarrationButTheFinalesNamesItsMemberInFull) {
         ASSERT_NE(page, nullptr);
         std::vector<StoryLine> lines = LinesOf(*page);
         ASSERT_FALSE(lines.empty());
-        EXPECT_EQ(std::string(lines[0].text).rfind(member->fullName, 0), 0u)
+        EXPECT_EQ(std::string(lines[0].text).rfind(member->FullName, 0), 0u)
             << "stage " << c.stage << ": " << lines[0].text;
     }
 }
@@ -788,16 +789,16 @@ TEST(Names, TheScriptsNicknamesAreTheCasts) {
     for (const auto& [id, nickname] : nicknames) {
         const CastMember* member = FindCastMember(id);
         ASSERT_NE(member, nullptr);
-        EXPECT_EQ(member->nickname, nickname);
+        EXPECT_EQ(member->Nickname, nickname);
         bool used = false;
         for (const ScriptLine& l : AllLines()) {
-            used = used || std::strstr(l.line.text, member->nickname) != nullptr;
+            used = used || std::strstr(l.line.text, member->Nickname) != nullptr;
         }
         EXPECT_TRUE(used) << nickname;
     }
     const CastMember* hero = FindCastMember(1);
     ASSERT_NE(hero, nullptr);
-    EXPECT_EQ(std::string(hero->fullName).rfind("ジルヴァ・", 0), 0u);
+    EXPECT_EQ(std::string(hero->FullName).rfind("ジルヴァ・", 0), 0u);
 }
 
 // The guide calls the hero ジルヴァ and the hero calls the guide ミルダ: on the stages where the

@@ -181,7 +181,7 @@ constexpr std::array kCutIns = {
 };
 
 void CutIn(Canvas& c, const CutInPlan& s) {
-    const CastMember& m = Cast(s.stem);
+    const Figure& m = FindFigure(s.stem);
     const Rgb a = m.look.body;
     // Diagonal speed stripes in the character's colour.
     for (int y = 0; y < 480; ++y) {
@@ -195,7 +195,7 @@ void CutIn(Canvas& c, const CutInPlan& s) {
         c.Circle(200, 200, 150, draw::Mix(a, draw::kWhite, 0.5));
         draw::DrawFigure(c, 200, 200, 2.0, m.look, s.mood);
         draw::TextFit(c, s.shout, 195, 300, 370, Style(46, draw::kWhite, 4, draw::Shade(a, 0.35)));
-        draw::TextFit(c, m.name, 195, 20, 370, Style(30, draw::kWhite, 3, draw::Shade(a, 0.35)));
+        draw::TextFit(c, Name(m), 195, 20, 370, Style(30, draw::kWhite, 3, draw::Shade(a, 0.35)));
         return;
     }
     c.Polygon({{0, 300}, {640, 190}, {640, 330}, {0, 440}}, draw::kWhite);
@@ -205,16 +205,16 @@ void CutIn(Canvas& c, const CutInPlan& s) {
     if (!s.knocked_out.empty()) {
         // The knockout: the opponent reels on the left, beaten.
         c.Circle(150, 170, 110, Rgb{250, 250, 220});
-        draw::DrawFigure(c, 150, 160, 1.5, Cast(s.knocked_out).look, Mood::Beaten);
+        draw::DrawFigure(c, 150, 160, 1.5, FindFigure(s.knocked_out).look, Mood::Beaten);
         c.Star(250, 90, 40, 16, 8, 0, Rgb{255, 230, 60});
     }
-    draw::Text(c, m.name, 24, 24, Style(34, draw::kWhite, 3, draw::Shade(a, 0.35)));
+    draw::Text(c, Name(m), 24, 24, Style(34, draw::kWhite, 3, draw::Shade(a, 0.35)));
     draw::TextFit(c, s.shout, 300, 320, 580, Style(54, Rgb{230, 30, 60}, 4, draw::kWhite));
     draw::TextFit(c, s.caption, 320, 420, 560, Style(28, draw::kWhite, 3, draw::Shade(a, 0.35)));
 }
 
 void SurvivalBanner(Canvas& c, bool second) {
-    const CastMember& m = Cast("rumobekku");
+    const Figure& m = FindFigure("rumobekku");
     c.Fill(second ? Rgb{40, 30, 50} : Rgb{90, 60, 10});
     c.RoundRect(6, 6, 528, 108, 16, second ? Rgb{120, 110, 140} : Rgb{240, 190, 60});
     c.RoundRect(12, 12, 516, 96, 12, second ? Rgb{220, 215, 230} : Rgb{255, 245, 210});
@@ -231,7 +231,7 @@ void SurvivalBanner(Canvas& c, bool second) {
 
 // Character 6's finishing poses: four panels in a 2 x 2 grid over a backdrop.
 void PosePanel(Canvas& c, int pose) {
-    const CastMember& m = Cast("zuberi");
+    const Figure& m = FindFigure("zuberi");
     c.RoundRect(0, 0, 200, 160, 12, Rgb{250, 240, 120});
     c.RoundRect(6, 6, 188, 148, 10, draw::Mix(m.look.body, draw::kWhite, 0.5));
     const std::array<Mood, 4> moods = {Mood::Happy, Mood::Worried, Mood::Happy, Mood::Beaten};
@@ -250,7 +250,7 @@ void PoseBackdrop(Canvas& c) {
 // A picture of a preset board: which cells it fills, in the game's block colours.
 void PresetBoard(Canvas& c, std::string_view who, int number,
                  const std::array<std::string_view, 16>& rows) {
-    const CastMember& m = Cast(who);
+    const Figure& m = FindFigure(who);
     c.VGradient(0, 0, 640, 480, draw::Shade(m.look.body, 0.7), draw::Shade(m.look.body, 0.3));
     const int cell = 24, left = 380, top = 50;
     c.Rect(left - 6, top - 6, 8 * cell + 12, 16 * cell + 12, Rgb{200, 150, 60});
@@ -276,7 +276,7 @@ void PresetBoard(Canvas& c, std::string_view who, int number,
         }
     }
     draw::DrawFigure(c, 170, 250, 1.6, m.look, Mood::Happy);
-    draw::TextFit(c, m.name, 170, 30, 320,
+    draw::TextFit(c, Name(m), 170, 30, 320,
                   Style(36, draw::kWhite, 3, draw::Shade(m.look.body, 0.4)));
     draw::TextFit(c, "じんけい " + std::to_string(number + 1), 170, 400, 320,
                   Style(44, Rgb{255, 240, 120}, 3, draw::Shade(m.look.body, 0.4)));

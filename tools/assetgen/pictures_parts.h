@@ -19,11 +19,13 @@ using Registry = std::map<std::string, Drawer, std::less<>>;
 // The game's title, carried by its screens.
 inline constexpr std::string_view kTitle = "ぽんたら☆きゅるる";
 
-struct CastMember {
-    int id;                         // CharacterId; -1 for figures outside the roster
+// A figure the pictures show: a member of the cast (story/cast.h), in his or her own form or
+// another, or a figure outside the roster; with its look and its select-page texts.
+struct Figure {
+    int id;                         // the CharacterId of the member shown; -1 for a side figure
     std::string_view stem;          // portrait file stem
-    std::string_view name;          // name in Japanese
-    std::string_view nickname;      // empty when none
+    std::string_view form;          // a form's own name in place of the cast's; empty for none
+    std::string_view form_title;    // shown beneath a form's name; empty when none
     std::string_view role;          // who they are, one short line
     std::string_view special;       // the special move's name, or empty
     std::string_view special_note;  // how the special works, one short line
@@ -32,7 +34,11 @@ struct CastMember {
 
 // The roster in CharacterId order 0..12, then the boss's later forms, the wine-god form, the
 // princess and the figures that appear only in the story.
-const CastMember& Cast(std::string_view stem);
+const Figure& FindFigure(std::string_view stem);
+// The name a picture gives the figure, and the nickname beneath it (empty when none): the cast's
+// full name and nickname, a form's own name and title, or a side figure's name.
+std::string_view Name(const Figure& f);
+std::string_view Nickname(const Figure& f);
 
 void AddCastPictures(Registry& r);    // portraits and select pages
 void AddScreenPictures(Registry& r);  // title, menus, covers, results, notices

@@ -41,7 +41,7 @@ void Title(Canvas& c) {
     const std::array<std::string_view, 5> members = {"serubo", "gurimo", "zanta", "bolka",
                                                      "tarumo"};
     for (int i = 0; i < 5; ++i) {
-        draw::DrawFigure(c, 80 + i * 120, 340 + (i % 2) * 14, 0.75, Cast(members[i]).look,
+        draw::DrawFigure(c, 80 + i * 120, 340 + (i % 2) * 14, 0.75, FindFigure(members[i]).look,
                          Mood::Happy);
     }
     c.Rect(0, 420, 640, 60, Rgb{140, 80, 40});
@@ -137,7 +137,7 @@ void RunAway(Canvas& c) {
 void LevelUp(Canvas& c, int level) {
     c.Burst(320, 260, 20, Rgb{255, 220, 80}, Rgb{255, 180, 40});
     c.Circle(320, 280, 150, Rgb{255, 245, 200});
-    draw::DrawFigure(c, 320, 250, 1.5, Cast("peruto").look, Mood::Happy);
+    draw::DrawFigure(c, 320, 250, 1.5, FindFigure("peruto").look, Mood::Happy);
     Heading(c, "レベルアップ！", Rgb{230, 120, 0});
     draw::TextCentred(c, "ジルヴァは　つよくなった", 320, 110,
                       Style(30, Rgb{120, 50, 0}, 2, draw::kWhite));
@@ -158,7 +158,7 @@ void StoryGameOver(Canvas& c, int variant) {
     const std::array<Rgb, 4> skies = {Rgb{70, 30, 40}, Rgb{30, 50, 70}, Rgb{20, 20, 60},
                                       Rgb{50, 40, 70}};
     c.VGradient(0, 0, 640, 480, skies[variant], draw::Shade(skies[variant], 0.4));
-    const draw::Look hero = Cast("zanta").look;
+    const draw::Look hero = FindFigure("zanta").look;
     switch (variant) {
         case 0:
             c.Rect(60, 330, 520, 30, Rgb{150, 90, 50});
@@ -183,7 +183,7 @@ void StoryGameOver(Canvas& c, int variant) {
                 c.Circle(30 + (i * 97) % 600, 20 + (i * 53) % 120, 2, Rgb{255, 255, 220});
             break;
         default:
-            draw::DrawFigure(c, 250, 280, 1.0, Cast("gurimo").look, Mood::Worried);
+            draw::DrawFigure(c, 250, 280, 1.0, FindFigure("gurimo").look, Mood::Worried);
             draw::DrawFigure(c, 400, 250, 0.9, hero, Mood::Beaten);
             break;
     }
@@ -208,12 +208,12 @@ void Cover(Canvas& c, std::string_view line1, std::string_view line2, Rgb colour
     draw::TextFit(c, kTitle, 320, 70, 340, Style(40, draw::kWhite, 3, draw::Shade(colour, 0.4)));
     draw::TextFit(c, line1, 320, 130, 340, Style(30, Rgb{255, 235, 160}));
     if (final) {
-        draw::DrawFigure(c, 250, 290, 0.9, Cast("rumobekku3").look, Mood::Happy);
-        draw::DrawFigure(c, 390, 300, 0.8, Cast("peruto").look, Mood::Worried);
+        draw::DrawFigure(c, 250, 290, 0.9, FindFigure("rumobekku3").look, Mood::Happy);
+        draw::DrawFigure(c, 390, 300, 0.8, FindFigure("peruto").look, Mood::Worried);
     } else {
         const std::array<std::string_view, 4> four = {"zanta", "peruto", "bolka", "kerushi"};
         for (int i = 0; i < 4; ++i) {
-            draw::DrawFigure(c, 185 + i * 90, 260 + (i % 2) * 40, 0.5, Cast(four[i]).look,
+            draw::DrawFigure(c, 185 + i * 90, 260 + (i % 2) * 40, 0.5, FindFigure(four[i]).look,
                              Mood::Happy);
         }
     }

@@ -91,8 +91,8 @@ void Grapes(Canvas& c, int x, int y) {
 void Figures(Canvas& c, const std::vector<std::string_view>& stems, int y, double s, Mood mood) {
     const int n = static_cast<int>(stems.size());
     for (int i = 0; i < n; ++i) {
-        draw::DrawFigure(c, (i + 0.5) * c.Width() / n, y + (i % 2) * 12, s, Cast(stems[i]).look,
-                         mood);
+        draw::DrawFigure(c, (i + 0.5) * c.Width() / n, y + (i % 2) * 12, s,
+                         FindFigure(stems[i]).look, mood);
     }
 }
 

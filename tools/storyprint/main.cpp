@@ -9,6 +9,7 @@
 
 #include "kit/kit.h"
 #include "shell/shell.h"
+#include "story/cast.h"
 #include "story/story.h"
 
 namespace {
@@ -87,10 +88,10 @@ int main(int argc, char** argv) {
     if (stages.empty()) {
         std::printf("# cast: id, full name, nickname\n");
         for (const CastMember& m : Cast) {
-            std::printf("cast\t%d\t%s\t%s\n", m.id, m.fullName, m.nickname);
+            std::printf("cast\t%d\t%s\t%s\n", m.Id, m.FullName, m.Nickname);
         }
         for (const SideFigure& f : SideFigures) {
-            std::printf("figure\t%s\t%s\t%s\n", f.picture, f.name, f.role);
+            std::printf("figure\t%s\t%s\t%s\n", f.Picture, f.Name, f.Role);
         }
     }
     std::printf("# scenes: stage, page, y, line\n");
