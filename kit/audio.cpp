@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 
 #include "kit/internal.h"
+#include "kit/sdl_backend.h"
 
 namespace kit {
 namespace {
@@ -64,11 +65,7 @@ AudioState::~AudioState() {
     sounds.clear();
 }
 
-bool AudioInit() {
-    S().audio = std::make_unique<AudioState>();
-    AudioState& a = *S().audio;
-    if (S().testBackend) return true;
-
+bool SdlBackend::OpenSoundDevice(AudioState& a) {
     a.device.decoders = true;
     Mix_Init(MIX_INIT_MP3 | MIX_INIT_MID);
     bool open = OpenDevice(a);
@@ -93,6 +90,11 @@ bool AudioInit() {
     a.channels = Mix_AllocateChannels(1);  // channel 0 plays the one-shot sound file
     Mix_VolumeMusic(MIX_MAX_VOLUME);
     return true;
+}
+
+bool AudioInit() {
+    S().audio = std::make_unique<AudioState>();
+    return B().OpenSoundDevice(*S().audio);
 }
 
 void AudioShutdown() {

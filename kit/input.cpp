@@ -7,7 +7,7 @@
 
 #include "kit/internal.h"
 #include "kit/kit.h"
-#include "kit/testbackend.h"
+#include "kit/sdl_backend.h"
 #include "kit/video.h"
 
 namespace kit {
@@ -156,16 +156,10 @@ void InputShutdown() {
 }
 
 int TakeKeyPress() {
-    if (S().testBackend) {
-        TestState& t = Test();
-        if (t.typedKeys.empty()) {
-            if (t.closeWhenInputEnds) CloseWindowNow();
-            return -1;
-        }
-        int key = t.typedKeys.front();
-        t.typedKeys.pop_front();
-        return key;
-    }
+    return B().TakeKeyPress();
+}
+
+int SdlBackend::TakeKeyPress() {
     VideoState* v = S().video.get();
     if (!v || v->keyPresses.empty()) return -1;
     int key = v->keyPresses.front();
@@ -173,43 +167,53 @@ int TakeKeyPress() {
     return key;
 }
 
-}  // namespace kit
-
-int GetPadInputMask(int inputType) {
-    kit::Trace("GetPadInputMask", {std::to_string(inputType)});
-    kit::State& s = kit::S();
-    if (!s.initialised) return 0;
-    if (s.testBackend) {
-        ++kit::Test().polls;
-        kit::CheckRunLimits();
-        return s.windowClosed ? 0 : kit::ScriptedMask(false);
-    }
-    kit::Pump();
-    if (s.windowClosed) return 0;
-    kit::VideoState& v = kit::Video();
-    return kit::KeyMask(v) | kit::PadMask(v.padButtons, v.padAxes);
+int SdlBackend::InputMask() {
+    Pump();
+    if (S().windowClosed) return 0;
+    VideoState& v = Video();
+    return KeyMask(v) | PadMask(v.padButtons, v.padAxes);
 }
 
-int WaitAnyInput() {
-    kit::Trace("WaitAnyInput", {});
-    kit::State& s = kit::S();
-    if (!s.initialised) return -1;
-    if (s.testBackend) {
-        kit::ScriptedKeyWait();
-        return 0;
-    }
-    kit::VideoState& v = kit::Video();
+void SdlBackend::WaitAnyInput() {
+    State& s = S();
+    VideoState& v = Video();
     for (;;) {
-        kit::Pump();
-        if (s.windowClosed) return 0;
-        if (!kit::AnythingHeld(v)) break;
+        Pump();
+        if (s.windowClosed) return;
+        if (!AnythingHeld(v)) break;
         SDL_Delay(2);
     }
     // Returns on the press itself, so the key is still held when the game reads it next.
     uint64_t seen = v.pressCount;
     for (;;) {
-        kit::Pump();
-        if (s.windowClosed || v.pressCount != seen) return 0;
+        Pump();
+        if (s.windowClosed || v.pressCount != seen) return;
         SDL_Delay(2);
     }
+}
+
+void SdlBackend::DropEarlierKeyPresses() {
+    Pump();
+    while (TakeKeyPress() >= 0) {
+    }
+}
+
+int SdlBackend::NoKeyTyped(uint32_t passMs) {
+    kit::Wait(passMs);
+    return -1;
+}
+
+}  // namespace kit
+
+int GetPadInputMask(int inputType) {
+    kit::Trace("GetPadInputMask", {std::to_string(inputType)});
+    if (!kit::S().initialised) return 0;
+    return kit::B().InputMask();
+}
+
+int WaitAnyInput() {
+    kit::Trace("WaitAnyInput", {});
+    if (!kit::S().initialised) return -1;
+    kit::B().WaitAnyInput();
+    return 0;
 }

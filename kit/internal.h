@@ -10,29 +10,35 @@
 #include <string>
 #include <vector>
 
+#include "kit/backend.h"
+
 namespace kit {
 
 struct VideoState;  // video.h: window, back screen, pictures, blending, font
 struct AudioState;  // audio.h: mixer, sounds, music
 struct NetState;    // net.h: sockets and their service thread
 struct FileState;   // files.h: asset folder and archive
-struct TestState;   // testbackend.h: virtual clock, scripts, trace, frames
 
 // The one kit state object. Constant-initialised, so MakeColorValue may read `initialised` from a
 // static initialiser before anything else has run.
 struct State {
     bool initialised = false;
     bool windowClosed = false;
-    bool testBackend = false;  // chosen by kittest::UseTestBackend before InitializeLibrary
-    uint64_t startTicks = 0;   // SDL ticks at InitializeLibrary (real backend)
     uint64_t random = 0x853c49e6748fea9bULL;  // PickRandomNumber's generator state
     std::unique_ptr<VideoState> video;
     std::unique_ptr<AudioState> audio;
     std::unique_ptr<NetState> net;
     std::unique_ptr<FileState> files;
-    std::unique_ptr<TestState> test;
+    // The platform: the SDL backend unless kittest::UseTestBackend chose the test backend.
+    std::unique_ptr<Backend> backend;
 };
 State& S();
+
+inline Backend& B() {
+    State& s = S();
+    if (!s.backend) s.backend = MakeSdlBackend();
+    return *s.backend;
+}
 
 // ---- Time and waiting (time.cpp) ----
 uint64_t NowMs();  // kit clock: real ms since init, or the virtual clock
@@ -43,10 +49,14 @@ void Wait(uint32_t ms);
 // Waits until done() is true or timeoutMs passed (pumping every few ms); false on timeout/close.
 bool WaitUntil(uint32_t timeoutMs, const std::function<bool()>& done);
 
-// ---- Trace (testbackend.cpp); a no-op in the real backend ----
-void Trace(const char* op, std::initializer_list<std::string> args);
+// ---- Trace of kit calls: kept by the test backend, a no-op in the SDL backend ----
+inline void Trace(const char* op, std::initializer_list<std::string> args) {
+    B().Trace(op, args);
+}
 // True when calls are traced (the test backend), so costly argument text can be skipped.
-inline bool Tracing();
+inline bool Tracing() {
+    return B().Traces();
+}
 
 // Marks the window closed (the player closed it, or the test backend's script ended): from now
 // on ProcessMessage reports -1 and every wait ends at once.
@@ -86,9 +96,5 @@ void KeepEntryOnWindow(int x, int y, const std::string& text);
 // The next key pressed since the last call, as an SDL scancode, or -1. Presses are collected by
 // Pump in the real backend and come from kittest::QueueTypedText in the test backend.
 int TakeKeyPress();
-
-inline bool Tracing() {
-    return S().testBackend;
-}
 
 }  // namespace kit

@@ -1,22 +1,14 @@
 // Life cycle: the settings made before the kit starts, InitializeLibrary, ShutdownLibrary and
 // ProcessMessage.
-#include <SDL.h>
-
-#include <ctime>
-
 #include "kit/internal.h"
 #include "kit/kit.h"
-#include "kit/testbackend.h"
 #include "kit/video.h"
 
 int ChangeWindowMode(int windowed) {
     kit::Trace("ChangeWindowMode", {std::to_string(windowed)});
     kit::VideoState& v = kit::Video();
     v.windowed = windowed != 0;
-    if (v.window) {
-        v.fullscreen = !v.windowed;
-        SDL_SetWindowFullscreen(v.window.get(), v.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-    }
+    kit::B().WindowModeChanged(v);
     return 0;
 }
 
@@ -31,7 +23,7 @@ int SetWindowCaption(const char* caption) {
     kit::Trace("SetWindowCaption", {caption ? caption : ""});
     kit::VideoState& v = kit::Video();
     v.caption = caption ? caption : "";
-    if (v.window) SDL_SetWindowTitle(v.window.get(), v.caption.c_str());
+    kit::B().CaptionChanged(v);
     return 0;
 }
 
@@ -51,11 +43,7 @@ int InitializeLibrary() {
         return -1;
     }
     s.initialised = true;
-    if (!s.testBackend) {
-        s.startTicks = SDL_GetTicks64();
-        kit::SeedRandom(SDL_GetPerformanceCounter() ^
-                        (static_cast<uint64_t>(std::time(nullptr)) << 20));
-    }
+    kit::B().Started();
     if (!kit::AudioInit()) {
         s.initialised = false;
         kit::VideoShutdown();
@@ -92,12 +80,6 @@ int ProcessMessage() {
     kit::State& s = kit::S();
     if (!s.initialised) return -1;
     kit::Pump();
-    if (!s.testBackend && !s.windowClosed) {
-        // A loop that does nothing but poll would spin a core: give up the processor for a
-        // millisecond when called again within one.
-        kit::VideoState& v = kit::Video();
-        if (SDL_GetTicks64() - v.lastMessageTicks < 1) SDL_Delay(1);
-        v.lastMessageTicks = SDL_GetTicks64();
-    }
+    if (!s.windowClosed) kit::B().AfterMessages();
     return s.windowClosed ? -1 : 0;
 }

@@ -72,18 +72,14 @@ int ReadTypedNumber(int x, int y, int maxValue, int minValue, int cancelAllowed)
     // keys typed ahead while the previous field was being confirmed are: the fields follow one
     // another with nothing shown between them. The test backend's typed keys are scripted for
     // the entries, so they stay.
-    if (!s.testBackend && !kit::Video().typedAhead) {
-        kit::Pump();
-        while (kit::TakeKeyPress() >= 0) {
-        }
-    }
+    if (!kit::Video().typedAhead) kit::B().DropEarlierKeyPresses();
     std::string digits;
     std::string shown;
     bool drawn = false;
     for (;;) {
         std::string text = digits + "_";
         // The real window may have been repainted without the entry; draw it at every pass.
-        if (!drawn || text != shown || !s.testBackend) {
+        if (!drawn || text != shown || kit::B().RepaintsOnItsOwn()) {
             kit::ShowWindowWithEntry(x, y, text);
             shown = text;
             drawn = true;
@@ -91,14 +87,11 @@ int ReadTypedNumber(int x, int y, int maxValue, int minValue, int cancelAllowed)
         int key = kit::TakeKeyPress();
         if (s.windowClosed) return kit::Finish(low);
         if (key < 0) {
-            // A script that has typed all its keys confirms what stands, as Enter would.
-            if (s.testBackend) {
-                key = SDL_SCANCODE_RETURN;
-            } else {
-                kit::Wait(kit::kEntryPassMs);
-                if (s.windowClosed) return kit::Finish(low);
-                continue;
-            }
+            // The window waits a pass for the next key; a script that has typed all its keys
+            // confirms what stands, as Enter would.
+            key = kit::B().NoKeyTyped(kit::kEntryPassMs);
+            if (s.windowClosed) return kit::Finish(low);
+            if (key < 0) continue;
         }
         if (int d = kit::DigitOf(key); d >= 0) {
             int64_t value = digits.empty() ? 0 : std::stoll(digits);

@@ -1,10 +1,9 @@
-// PickRandomNumber: a PCG32 generator with unbiased range reduction; scripted results first in
-// the test backend.
+// PickRandomNumber: a PCG32 generator with unbiased range reduction; results the backend decides
+// (the test backend's scripted ones) first.
 #include <algorithm>
 
 #include "kit/internal.h"
 #include "kit/kit.h"
-#include "kit/testbackend.h"
 
 namespace kit {
 namespace {
@@ -34,14 +33,7 @@ void SeedRandom(uint64_t seed) {
 int PickRandomNumber(int n) {
     kit::Trace("PickRandomNumber", {std::to_string(n)});
     int top = std::max(n, 0);
-    if (kit::S().testBackend) {
-        auto& scripted = kit::Test().randomResults;
-        if (!scripted.empty()) {
-            int v = scripted.front();
-            scripted.pop_front();
-            return std::clamp(v, 0, top);
-        }
-    }
+    if (int decided = 0; kit::B().DecidedRandom(decided)) return std::clamp(decided, 0, top);
     if (top == 0) return 0;
     uint32_t range = static_cast<uint32_t>(top) + 1;
     // Values below the threshold would make the low results more likely; draw again.

@@ -2,7 +2,6 @@
 #include "kit/files.h"
 #include "kit/internal.h"
 #include "kit/net.h"
-#include "kit/testbackend.h"
 #include "kit/video.h"
 
 namespace kit {

@@ -6,6 +6,8 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 
 #include "kit/audio.h"
 #include "kit/files.h"
@@ -26,6 +28,11 @@ void AdvanceSteps(TestState& t) {
         t.steps.pop_front();
         t.stepStart = t.presents;
     }
+}
+
+// Closes the window when a run limit has been reached.
+void CheckRunLimits(TestState& t) {
+    if (t.now >= t.closeAtMs || t.calls >= t.closeAtCalls) CloseWindowNow();
 }
 
 void CloseIfInputEnded(TestState& t) {
@@ -59,7 +66,7 @@ std::string Quoted(const std::string& s) {
 }
 
 const std::vector<uint16_t>* FindFrame(uint64_t index) {
-    TestState& t = Test();
+    const TestState& t = Test();
     if (auto it = t.captured.find(index); it != t.captured.end()) return &it->second;
     for (const auto& [i, pixels] : t.recent) {
         if (i == index) return &pixels;
@@ -67,34 +74,8 @@ const std::vector<uint16_t>* FindFrame(uint64_t index) {
     return nullptr;
 }
 
-}  // namespace
-
-TestState& Test() {
-    if (!S().test) S().test = std::make_unique<TestState>();
-    return *S().test;
-}
-
-void Trace(const char* op, std::initializer_list<std::string> args) {
-    if (!S().testBackend) return;
-    TestState& t = Test();
-    ++t.calls;
-    kittest::TraceEvent event{t.now, op, std::vector<std::string>(args)};
-    if (t.sink) {
-        t.sink(event);
-    } else {
-        t.trace.push_back(std::move(event));
-    }
-    if (t.calls >= t.closeAtCalls) CloseWindowNow();
-}
-
-void CheckRunLimits() {
-    if (!S().testBackend) return;
-    TestState& t = Test();
-    if (t.now >= t.closeAtMs || t.calls >= t.closeAtCalls) CloseWindowNow();
-}
-
-int ScriptedMask(bool inKeyWait) {
-    TestState& t = Test();
+// The mask held at this moment for a poll (inKeyWait false) or inside a key wait.
+int ScriptedMask(TestState& t, bool inKeyWait) {
     if (t.queued) {
         if (t.lingering) return t.lingerMask;
         AdvanceSteps(t);
@@ -106,8 +87,8 @@ int ScriptedMask(bool inKeyWait) {
     return 0;
 }
 
-void ScriptedKeyWait() {
-    TestState& t = Test();
+// Runs one WaitAnyInput against the script; returns when it would have returned.
+void ScriptedKeyWait(TestState& t) {
     ++t.keyWaits;
     if (S().windowClosed) return;
     if (t.queued) {
@@ -124,7 +105,7 @@ void ScriptedKeyWait() {
         t.now += 1;
         if (t.steps.empty()) {
             CloseIfInputEnded(t);
-            CheckRunLimits();
+            CheckRunLimits(t);
             return;
         }
         kittest::InputStep step = t.steps.front();
@@ -136,25 +117,26 @@ void ScriptedKeyWait() {
         } else {
             t.stepStart = t.presents;
         }
-        CheckRunLimits();
+        CheckRunLimits(t);
         return;
     }
     // A script of held masks: wait for a release, then for a press, one virtual ms per look. A
     // script that never presses gives up after an hour of virtual time rather than hang a test.
     constexpr uint64_t kGiveUpMs = 3600 * 1000;
     uint64_t start = t.now;
-    while (!S().windowClosed && ScriptedMask(true) != 0 && t.now - start < kGiveUpMs) {
+    while (!S().windowClosed && ScriptedMask(t, true) != 0 && t.now - start < kGiveUpMs) {
         t.now += 1;
-        CheckRunLimits();
+        CheckRunLimits(t);
     }
-    while (!S().windowClosed && ScriptedMask(true) == 0 && t.now - start < kGiveUpMs) {
+    while (!S().windowClosed && ScriptedMask(t, true) == 0 && t.now - start < kGiveUpMs) {
         t.now += 1;
-        CheckRunLimits();
+        CheckRunLimits(t);
     }
 }
 
-void KeepFrame(const uint16_t* pixels, size_t count) {
-    TestState& t = Test();
+// Records a presented or copied frame. Its pixels go into the ring of recent frames, reusing the
+// buffer of the frame that leaves it.
+void KeepFrame(TestState& t, const uint16_t* pixels, size_t count) {
     uint64_t index = t.frameCount++;
     ++t.presents;
     t.lingering = false;
@@ -176,18 +158,137 @@ void KeepFrame(const uint16_t* pixels, size_t count) {
     }
 }
 
+// The headless backend: no window and no sound device; time is the virtual clock, input the
+// script.
+class TestBackend final : public Backend {
+  public:
+    bool OpenWindow(VideoState&) override {
+        t.frontInRing = false;
+        return true;
+    }
+    void Started() override {}
+    void Shutdown() override {}
+    void WindowModeChanged(VideoState&) override {}
+    void CaptionChanged(VideoState&) override {}
+    void WindowClosed() override {}
+    bool OpenSoundDevice(AudioState&) override { return true; }
+
+    void Pump() override { CheckRunLimits(t); }
+    void AfterMessages() override {}
+    uint64_t Now() override { return t.now; }
+    uint64_t MillisecondCount() override {
+        t.now += 1;
+        CheckRunLimits(t);
+        return t.now;
+    }
+    void Wait(uint32_t ms) override {
+        t.now += ms;
+        CheckRunLimits(t);
+    }
+    // Real sockets need real time to move: sleeps a little for real at every look and lets the
+    // virtual clock follow by the time slept.
+    bool WaitUntil(uint32_t timeoutMs, const std::function<bool()>& done) override {
+        uint64_t waited = 0;
+        for (;;) {
+            if (done()) return true;
+            if (S().windowClosed || waited >= timeoutMs) return false;
+            uint64_t before = SDL_GetTicks64();
+            SDL_Delay(1);
+            uint64_t slept = std::max<uint64_t>(1, SDL_GetTicks64() - before);
+            t.now += slept;
+            waited += slept;
+            CheckRunLimits(t);
+        }
+    }
+
+    // Nothing shows the window's picture but the kept frames (and the number entry's overlay,
+    // kept apart), so with no frame kept it is not copied at all.
+    bool Present(const std::vector<uint16_t>& back, bool paced) override {
+        KeepFrame(t, back.data(), back.size());
+        if (paced && !S().windowClosed) {
+            uint64_t k = ((t.now + 1) * 60 + 999) / 1000;
+            t.now = k * 1000 / 60;
+            CheckRunLimits(t);
+        }
+        return false;
+    }
+    // The window's picture with the entry, for kittest::WindowPixels.
+    void ShowOverlay(std::vector<uint16_t>& pixels) override {
+        Video().entryWindow = std::move(pixels);
+    }
+    const std::vector<uint16_t>* KeptFront() override {
+        return t.frontInRing && !t.recent.empty() ? &t.recent.back().second : nullptr;
+    }
+    bool RepaintsOnItsOwn() const override { return false; }
+
+    int InputMask() override {
+        ++t.polls;
+        CheckRunLimits(t);
+        return S().windowClosed ? 0 : ScriptedMask(t, false);
+    }
+    void WaitAnyInput() override { ScriptedKeyWait(t); }
+    int TakeKeyPress() override {
+        if (t.typedKeys.empty()) {
+            if (t.closeWhenInputEnds) CloseWindowNow();
+            return -1;
+        }
+        int key = t.typedKeys.front();
+        t.typedKeys.pop_front();
+        return key;
+    }
+    // The typed keys are scripted for the entries, so they all stay.
+    void DropEarlierKeyPresses() override {}
+    int NoKeyTyped(uint32_t) override { return SDL_SCANCODE_RETURN; }
+
+    bool DecidedRandom(int& value) override {
+        if (t.randomResults.empty()) return false;
+        value = t.randomResults.front();
+        t.randomResults.pop_front();
+        return true;
+    }
+
+    void Trace(const char* op, std::initializer_list<std::string> args) override {
+        ++t.calls;
+        kittest::TraceEvent event{t.now, op, std::vector<std::string>(args)};
+        if (t.sink) {
+            t.sink(event);
+        } else {
+            t.trace.push_back(std::move(event));
+        }
+        if (t.calls >= t.closeAtCalls) CloseWindowNow();
+    }
+    bool Traces() const override { return true; }
+
+    TestState t;
+};
+
+// The test backend when it is the one selected.
+TestBackend* Selected() {
+    return dynamic_cast<TestBackend*>(S().backend.get());
+}
+
+}  // namespace
+
+TestState& Test() {
+    TestBackend* b = Selected();
+    if (!b) {
+        std::fputs("kittest: the test backend is not selected (kittest::UseTestBackend)\n", stderr);
+        std::abort();
+    }
+    return b->t;
+}
+
 }  // namespace kit
 
 namespace kittest {
 
 void UseTestBackend() {
-    kit::S().testBackend = true;
-    kit::Test();
+    if (!kit::Selected()) kit::S().backend = std::make_unique<kit::TestBackend>();
     kit::SeedRandom(kit::kTestSeed);
 }
 
 void UseRealBackend() {
-    if (!kit::S().initialised) kit::S().testBackend = false;
+    if (!kit::S().initialised) kit::S().backend = kit::MakeSdlBackend();
 }
 
 void Reset() {
@@ -198,8 +299,7 @@ void Reset() {
     s.audio.reset();
     s.net.reset();
     s.files.reset();
-    s.test.reset();
-    if (s.testBackend) kit::Test();
+    if (kit::Selected()) s.backend = std::make_unique<kit::TestBackend>();
     kit::SeedRandom(kit::kTestSeed);
 }
 
@@ -208,8 +308,9 @@ uint64_t Now() {
 }
 
 void Advance(uint64_t ms) {
-    kit::Test().now += ms;
-    kit::CheckRunLimits();
+    kit::TestState& t = kit::Test();
+    t.now += ms;
+    kit::CheckRunLimits(t);
 }
 
 void SetInputScript(std::function<int(const InputQuery&)> script) {
@@ -380,6 +481,24 @@ const uint16_t* BackScreenPixels() {
     if (!v || v->backPixels.empty()) return nullptr;
     kit::SettleWipe();
     return v->backPixels.data();
+}
+
+// The real backend's present path into an offscreen target, for the frame benchmark.
+bool PresentThroughRealPath() {
+    kit::VideoState* v = kit::S().video.get();
+    if (!kit::S().initialised || !v) return false;
+    if (!v->benchTarget) {
+        v->benchTarget.reset(SDL_CreateRGBSurfaceWithFormat(0, kit::kScreenW, kit::kScreenH, 32,
+                                                            SDL_PIXELFORMAT_XRGB8888));
+        if (!v->benchTarget) return false;
+        v->benchRenderer.reset(SDL_CreateSoftwareRenderer(v->benchTarget.get()));
+        if (!v->benchRenderer || !v->benchPresenter.Open(v->benchRenderer.get())) return false;
+    }
+    kit::SettleWipe();
+    v->benchPresenter.Show(v->backPixels.data());
+    v->frontPending = true;
+    if (kit::TestBackend* b = kit::Selected()) b->t.frontInRing = false;
+    return true;
 }
 
 }  // namespace kittest

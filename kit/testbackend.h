@@ -47,16 +47,7 @@ struct TestState {
     std::map<uint64_t, std::vector<uint16_t>> captured;
 };
 
-// The test state, created on first use.
+// The state of the test backend, which kittest::UseTestBackend selects.
 TestState& Test();
-// The mask held at this moment for a poll (inKeyWait false) or inside a key wait.
-int ScriptedMask(bool inKeyWait);
-// Runs one WaitAnyInput against the script; returns when it would have returned.
-void ScriptedKeyWait();
-// Records a presented or copied frame. Its pixels go into the ring of recent frames, reusing the
-// buffer of the frame that leaves it.
-void KeepFrame(const uint16_t* pixels, size_t count);
-// Closes the window when a run limit has been reached.
-void CheckRunLimits();
 
 }  // namespace kit

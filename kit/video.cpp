@@ -11,7 +11,6 @@
 
 #include "kit/internal.h"
 #include "kit/kit.h"
-#include "kit/testbackend.h"
 
 namespace kit {
 
@@ -64,95 +63,9 @@ bool WipeBack() {
     return true;
 }
 
-// Vectorised, and built a second time for AVX2 where the processor has it.
-#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__)
-#define KIT_FAST_ROWS __attribute__((target_clones("avx2", "default"), optimize("tree-vectorize")))
-#elif defined(__GNUC__) && !defined(__clang__)
-#define KIT_FAST_ROWS __attribute__((optimize("tree-vectorize")))
-#else
-#define KIT_FAST_ROWS
-#endif
-
-namespace {
-
-inline uint32_t Widen565(uint32_t p) {
-    uint32_t r = p >> 11, g = (p >> 5) & 63, b = p & 31;
-    return 0xFF000000u | (((r << 3) | (r >> 2)) << 16) | (((g << 2) | (g >> 4)) << 8) |
-           ((b << 3) | (b >> 2));
-}
-
-// Widens the whole frame into rows `pitch` bytes apart.
-void WidenFrame(uint8_t* dst, int pitch, const uint16_t* src) {
-    const bool packed = pitch == kScreenW * 4;
-    const int rows = packed ? 1 : kScreenH;
-    const int n = packed ? kScreenW * kScreenH : kScreenW;
-    for (int y = 0; y < rows; ++y) {
-        Rgb565ToXrgb8888(reinterpret_cast<uint32_t*>(dst + static_cast<size_t>(y) * pitch),
-                         src + static_cast<size_t>(y) * kScreenW, n);
-    }
-}
-
-}  // namespace
-
-KIT_FAST_ROWS void Rgb565ToXrgb8888(uint32_t* __restrict dst, const uint16_t* __restrict src,
-                                    int n) {
-    for (int i = 0; i < n; ++i) dst[i] = Widen565(src[i]);
-}
-
-bool Presenter::Open(SDL_Renderer* renderer) {
-    renderer_ = renderer;
-    texture_.reset(SDL_CreateTexture(renderer, SDL_PIXELFORMAT_XRGB8888,
-                                     SDL_TEXTUREACCESS_STREAMING, kScreenW, kScreenH));
-    return texture_ != nullptr;
-}
-
-void Presenter::Show(const uint16_t* pixels) {
-    if (!texture_) return;
-    void* locked = nullptr;
-    int pitch = 0;
-    if (SDL_LockTexture(texture_.get(), nullptr, &locked, &pitch) == 0) {
-        WidenFrame(static_cast<uint8_t*>(locked), pitch, pixels);
-        SDL_UnlockTexture(texture_.get());
-    } else {
-        staging_.resize(static_cast<size_t>(kScreenW) * kScreenH);
-        WidenFrame(reinterpret_cast<uint8_t*>(staging_.data()), kScreenW * 4, pixels);
-        SDL_UpdateTexture(texture_.get(), nullptr, staging_.data(), kScreenW * 4);
-    }
-    Repaint();
-}
-
-void Presenter::Repaint() {
-    if (!texture_) return;
-    int ow = 0, oh = 0;
-    if (SDL_GetRendererOutputSize(renderer_, &ow, &oh) != 0 || ow <= 0 || oh <= 0) return;
-    SDL_Rect dst;
-    int whole = std::min(ow / kScreenW, oh / kScreenH);
-    if (whole >= 1) {
-        dst.w = kScreenW * whole;
-        dst.h = kScreenH * whole;
-    } else if (ow * kScreenH <= oh * kScreenW) {
-        dst.w = ow;
-        dst.h = ow * kScreenH / kScreenW;
-    } else {
-        dst.h = oh;
-        dst.w = oh * kScreenW / kScreenH;
-    }
-    dst.x = (ow - dst.w) / 2;
-    dst.y = (oh - dst.h) / 2;
-    if (dst.w != ow || dst.h != oh) {
-        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-        SDL_RenderClear(renderer_);
-    }
-    SDL_RenderCopy(renderer_, texture_.get(), nullptr, &dst);
-    SDL_RenderPresent(renderer_);
-}
-
 const std::vector<uint16_t>& FrontPixels() {
     VideoState& v = Video();
-    if (S().testBackend) {
-        const TestState& t = Test();
-        if (t.frontInRing && !t.recent.empty()) return t.recent.back().second;
-    }
+    if (const std::vector<uint16_t>* kept = B().KeptFront()) return *kept;
     TakeFrontFromBack(v);
     return v.front;
 }
@@ -162,110 +75,25 @@ bool VideoInit() {
     v.backPixels.assign(static_cast<size_t>(kScreenW) * kScreenH, 0);
     v.front = v.backPixels;
     v.frontPending = false;
-    if (S().testBackend) Test().frontInRing = false;
     if (TTF_Init() != 0) return false;
     IMG_Init(IMG_INIT_JPG);
-    if (S().testBackend) return true;
-
-    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
-    SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) return false;
-    SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);  // a machine without pads still plays
-    v.fullscreen = !v.windowed;
-    Uint32 flags = SDL_WINDOW_RESIZABLE | (v.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-    v.window.reset(SDL_CreateWindow(v.caption.c_str(), SDL_WINDOWPOS_CENTERED,
-                                    SDL_WINDOWPOS_CENTERED, kScreenW, kScreenH, flags));
-    if (!v.window) return false;
-    // No vsync: presents are paced by the kit's own 60 Hz grid.
-    v.renderer.reset(SDL_CreateRenderer(v.window.get(), -1, 0));
-    if (!v.renderer)
-        v.renderer.reset(SDL_CreateRenderer(v.window.get(), -1, SDL_RENDERER_SOFTWARE));
-    if (!v.renderer || !v.presenter.Open(v.renderer.get())) return false;
-    SDL_StopTextInput();
-    v.paceOrigin = SDL_GetPerformanceCounter();
-    v.lastTick = 0;
-    v.presenter.Show(v.front.data());
-    return true;
+    return B().OpenWindow(v);
 }
 
 void VideoShutdown() {
-    bool real = !S().testBackend;
     if (S().video) InputShutdown();
     S().video.reset();
     IMG_Quit();
     if (TTF_WasInit()) TTF_Quit();
-    if (real) SDL_Quit();
+    B().Shutdown();
 }
 
 void CloseWindowNow() {
     S().windowClosed = true;
-    if (VideoState* v = S().video.get(); v && v->window) SDL_HideWindow(v->window.get());
-}
-
-void Pump() {
-    if (S().testBackend) {
-        CheckRunLimits();
-        return;
-    }
-    VideoState* v = S().video.get();
-    if (!S().initialised || !v) return;
-    SDL_Event e;
-    while (SDL_PollEvent(&e)) {
-        switch (e.type) {
-            case SDL_QUIT:
-                CloseWindowNow();
-                break;
-            case SDL_WINDOWEVENT:
-                if (e.window.event == SDL_WINDOWEVENT_CLOSE) {
-                    CloseWindowNow();
-                } else if (e.window.event == SDL_WINDOWEVENT_EXPOSED ||
-                           e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
-                    if (!S().windowClosed) v->presenter.Repaint();
-                }
-                break;
-            case SDL_KEYDOWN:
-                if (e.key.keysym.scancode == SDL_SCANCODE_RETURN && (e.key.keysym.mod & KMOD_ALT)) {
-                    if (!e.key.repeat && v->window) {
-                        v->fullscreen = !v->fullscreen;
-                        SDL_SetWindowFullscreen(v->window.get(),
-                                                v->fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-                    }
-                    break;
-                }
-                HandleInputEvent(e);
-                break;
-            default:
-                HandleInputEvent(e);
-                break;
-        }
-    }
+    B().WindowClosed();
 }
 
 namespace {
-
-// Waits for the next tick of the 60 Hz grid after now, pumping; at once when the window closes.
-void PaceToNextTick() {
-    VideoState& v = Video();
-    const double period = static_cast<double>(SDL_GetPerformanceFrequency()) / 60.0;
-    uint64_t now = SDL_GetPerformanceCounter();
-    auto tick = static_cast<uint64_t>(static_cast<double>(now - v.paceOrigin) / period) + 1;
-    if (tick <= v.lastTick) tick = v.lastTick + 1;
-    auto deadline = v.paceOrigin + static_cast<uint64_t>(static_cast<double>(tick) * period);
-    const double perMs = static_cast<double>(SDL_GetPerformanceFrequency()) / 1000.0;
-    for (;;) {
-        Pump();
-        if (S().windowClosed) return;
-        now = SDL_GetPerformanceCounter();
-        if (now >= deadline) break;
-        double leftMs = static_cast<double>(deadline - now) / perMs;
-        if (leftMs > 2.0) {
-            SDL_Delay(static_cast<Uint32>(std::min(leftMs - 1.0, 4.0)));
-        } else {
-            SDL_Delay(0);
-        }
-    }
-    v.lastTick = tick;
-}
 
 // The back screen becomes the window's picture.
 void ShowFront(bool paced) {
@@ -274,23 +102,7 @@ void ShowFront(bool paced) {
     v.typedAhead = false;
     v.entryTexts.clear();
     v.entryWindow.clear();
-    if (S().testBackend) {
-        KeepFrame(v.backPixels.data(), v.backPixels.size());
-        TestState& t = Test();
-        if (paced && !S().windowClosed) {
-            uint64_t k = ((t.now + 1) * 60 + 999) / 1000;
-            t.now = k * 1000 / 60;
-            CheckRunLimits();
-        }
-        // Nothing shows the window's picture here but the kept frames (the number entry's
-        // overlay is drawn and dropped), so with no frame kept it is not copied at all.
-        return;
-    }
-    if (S().windowClosed) return;
-    if (paced) PaceToNextTick();
-    if (S().windowClosed) return;
-    v.presenter.Show(v.backPixels.data());
-    v.frontPending = true;
+    if (B().Present(v.backPixels, paced)) v.frontPending = true;
 }
 
 }  // namespace
@@ -313,11 +125,7 @@ void ShowWindowWithEntry(int x, int y, const std::string& text) {
     }
     DrawText(shown.data(), x, y, 0, text, 255);
     std::tie(t.face, t.size, t.style) = gameFont;
-    if (S().testBackend) {
-        v.entryWindow = std::move(shown);
-    } else {
-        v.presenter.Show(shown.data());
-    }
+    B().ShowOverlay(shown);
 }
 
 void KeepEntryOnWindow(int x, int y, const std::string& text) {
@@ -340,25 +148,3 @@ int CopyBackScreenToWindow() {
     kit::ShowFront(false);
     return 0;
 }
-
-namespace kittest {
-
-// The real backend's present path into an offscreen target, for the frame benchmark.
-bool PresentThroughRealPath() {
-    kit::VideoState* v = kit::S().video.get();
-    if (!kit::S().initialised || !v) return false;
-    if (!v->benchTarget) {
-        v->benchTarget.reset(SDL_CreateRGBSurfaceWithFormat(0, kit::kScreenW, kit::kScreenH, 32,
-                                                            SDL_PIXELFORMAT_XRGB8888));
-        if (!v->benchTarget) return false;
-        v->benchRenderer.reset(SDL_CreateSoftwareRenderer(v->benchTarget.get()));
-        if (!v->benchRenderer || !v->benchPresenter.Open(v->benchRenderer.get())) return false;
-    }
-    kit::SettleWipe();
-    v->benchPresenter.Show(v->backPixels.data());
-    v->frontPending = true;
-    if (kit::S().testBackend) kit::Test().frontInRing = false;
-    return true;
-}
-
-}  // namespace kittest

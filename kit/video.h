@@ -35,10 +35,10 @@ using TexturePtr = std::unique_ptr<SDL_Texture, SdlDeleter>;
 using PadPtr = std::unique_ptr<SDL_GameController, SdlDeleter>;
 using FontPtr = std::unique_ptr<TTF_Font, SdlDeleter>;
 
-// Shows 640 x 480 RGB565 frames on a renderer: a streaming texture scaled to the output, aspect
-// kept, in whole multiples where they fit. The window and the benchmark's offscreen target share
-// it. The texture is 32-bit, the format renderers take natively, and each frame is converted
-// straight into it, so no renderer converts it again.
+// Shows 640 x 480 RGB565 frames on a renderer (sdl_backend.cpp): a streaming texture scaled to the
+// output, aspect kept, in whole multiples where they fit. The window and the benchmark's offscreen
+// target share it. The texture is 32-bit, the format renderers take natively, and each frame is
+// converted straight into it, so no renderer converts it again.
 class Presenter {
   public:
     bool Open(SDL_Renderer* renderer);
@@ -117,14 +117,11 @@ struct VideoState {
     bool windowed = true;
     std::string caption;
 
-    // The window (real backend only)
+    // The window (the SDL backend's)
     WindowPtr window;
     RendererPtr renderer;
     Presenter presenter;
     bool fullscreen = false;
-    uint64_t paceOrigin = 0;  // performance counter at init: the 60 Hz grid starts here
-    uint64_t lastTick = 0;    // the grid tick of the last present
-    uint64_t lastMessageTicks = 0;
 
     // Back screen and the frame the window shows
     std::vector<uint16_t> backPixels;
