@@ -3,7 +3,10 @@
 // on with no device at all. The test backend never opens a device.
 #include "kit/audio.h"
 
+#include <dlfcn.h>
 #include <sys/stat.h>
+
+#include <optional>
 
 #include "kit/internal.h"
 #include "kit/sdl_backend.h"
@@ -30,6 +33,20 @@ std::string FindSoundFont() {
     return {};
 }
 
+void Mixed(int, void*, int, void* watchdog) {
+    static_cast<AudioWatchdog*>(watchdog)->Mixed();
+}
+
+// FluidSynth writes its warnings to standard error unless told otherwise; a damaged song could
+// make it write thousands a second.
+void SilenceSynthesizer() {
+    using LogFunction = void (*)(int level, const char* message, void* data);
+    using SetLogFunction = LogFunction (*)(int level, LogFunction fun, void* data);
+    auto set = reinterpret_cast<SetLogFunction>(dlsym(RTLD_DEFAULT, "fluid_set_log_function"));
+    if (!set) return;
+    for (int level = 0; level <= 4; ++level) set(level, nullptr, nullptr);  // panic .. debug
+}
+
 bool OpenDevice(AudioState& a) {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
     a.device.subsystem = true;
@@ -40,22 +57,39 @@ bool OpenDevice(AudioState& a) {
         return false;
     }
     a.device.open = true;
+    a.device.watchdog = std::make_unique<AudioWatchdog>();
+    // Post effects run at the end of every mix, whatever else listens to the output.
+    Mix_RegisterEffect(MIX_CHANNEL_POST, Mixed, nullptr, a.device.watchdog.get());
     return true;
 }
 
 }  // namespace
 
 MixerDevice::~MixerDevice() {
-    if (open) Mix_CloseAudio();
+    if (open) {
+        MixerCall call(*this);
+        Mix_CloseAudio();
+    }
     if (decoders) Mix_Quit();
     if (subsystem) SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
 SoundData::~SoundData() {
-    if (chunk) Mix_FreeChunk(chunk);
+    if (!chunk) return;
+    // Also freed while the audio state ends, which then holds its own mark.
+    std::optional<MixerCall> call;
+    if (S().audio) call.emplace(S().audio->device);
+    Mix_FreeChunk(chunk);
+}
+
+void MusicDeleter::operator()(Mix_Music* m) const {
+    std::optional<MixerCall> call;
+    if (S().audio) call.emplace(S().audio->device);
+    Mix_FreeMusic(m);
 }
 
 AudioState::~AudioState() {
+    MixerCall call(device);
     if (device.open) {
         Mix_HaltChannel(-1);
         Mix_HaltMusic();
@@ -68,6 +102,7 @@ AudioState::~AudioState() {
 bool SdlBackend::OpenSoundDevice(AudioState& a) {
     a.device.decoders = true;
     Mix_Init(MIX_INIT_MP3 | MIX_INIT_MID);
+    SilenceSynthesizer();
     bool open = OpenDevice(a);
     if (!open) {
         // No sound card: SDL's dummy driver plays in real time, so waits on sounds keep their
@@ -98,6 +133,7 @@ bool AudioInit() {
 }
 
 void AudioShutdown() {
+    if (S().audio && S().audio->device.watchdog) S().audio->device.watchdog->Closing();
     S().audio.reset();
 }
 

@@ -7,12 +7,49 @@
 #include <SDL_mixer.h>
 
 #include <array>
+#include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 
 namespace kit {
+
+// Watches the mixer on behalf of the game's thread. A mixer callback that never returns (a
+// synthesizer caught in a loop) holds SDL's audio lock for ever, and the game's next call that
+// takes the lock never returns either. Once the game's thread has waited in such a call for
+// kStuckMs while no mix has finished for as long, the watchdog ends the program at once when the
+// window was closed or the kit is shutting down, and otherwise looks at the window's events itself,
+// ending the program when the window is closed or the process is asked to quit.
+class AudioWatchdog {
+  public:
+    static constexpr uint64_t kStuckMs = 500;
+
+    AudioWatchdog();
+    AudioWatchdog(const AudioWatchdog&) = delete;
+    AudioWatchdog& operator=(const AudioWatchdog&) = delete;
+    ~AudioWatchdog();
+
+    void Enter(bool windowClosed);  // the game's thread begins a call that takes the audio lock
+    void Leave();
+    void Mixed();    // a mix has finished (from the audio thread)
+    void Closing();  // the kit is shutting down
+
+  private:
+    void Run(std::stop_token stop);
+
+    int depth_ = 0;  // calls of the game's thread in progress (they may nest)
+    std::atomic<uint64_t> lastMix_{0};
+    std::atomic<uint64_t> callSince_{0};  // SDL ticks + 1 when the call began; 0: no call
+    std::atomic<bool> closedAtCall_{false};
+    std::atomic<bool> closing_{false};
+    std::mutex lock_;
+    std::condition_variable_any wake_;
+    std::jthread thread_;
+};
 
 // Audio opened on a device; closing it is the last thing the audio state does.
 struct MixerDevice {
@@ -20,9 +57,22 @@ struct MixerDevice {
     MixerDevice(const MixerDevice&) = delete;
     MixerDevice& operator=(const MixerDevice&) = delete;
     ~MixerDevice();
-    bool subsystem = false;  // SDL's audio subsystem is initialised
-    bool open = false;       // Mix_OpenAudioDevice succeeded
-    bool decoders = false;   // Mix_Init was called
+    bool subsystem = false;                   // SDL's audio subsystem is initialised
+    bool open = false;                        // Mix_OpenAudioDevice succeeded
+    bool decoders = false;                    // Mix_Init was called
+    std::unique_ptr<AudioWatchdog> watchdog;  // while open
+};
+
+// Marks, for the watchdog, a call of the game's thread that takes the mixer's lock.
+class MixerCall {
+  public:
+    explicit MixerCall(const MixerDevice& device);
+    MixerCall(const MixerCall&) = delete;
+    MixerCall& operator=(const MixerCall&) = delete;
+    ~MixerCall();
+
+  private:
+    AudioWatchdog* watchdog_;
 };
 
 // Decoded sound data, shared by every handle loaded from the same bytes.
@@ -45,8 +95,9 @@ struct SoundHandle {
     std::array<bool, kSoundBuffers> looping{};
 };
 
+// Freeing takes the audio lock; both are marked for the watchdog.
 struct MusicDeleter {
-    void operator()(Mix_Music* m) const { Mix_FreeMusic(m); }
+    void operator()(Mix_Music* m) const;
 };
 
 enum class MusicKind { None, Mp3, Midi };
@@ -93,8 +144,9 @@ int EffectiveMusicVolume();  // 0..255: what the piece in the slot plays at
 bool MusicSounding();
 
 // ---- Probing music files (also used by the tests of crafted files) ----
-// What a music file holds by its first bytes: an MP3 needs two whole frames in a row after any
-// ID3v2 tag, a MIDI file a header and a whole first track. None for anything else.
+// What a music file holds by its content: an MP3 needs two whole frames in a row after any ID3v2
+// tag; a MIDI file needs every track whole and readable by the synthesizer, at least one note and
+// a length of at least one tick. None for anything else.
 MusicKind ProbeMusic(SDL_RWops* rw);
 
 }  // namespace kit

@@ -88,28 +88,150 @@ bool ProbeMp3(SDL_RWops* rw, const unsigned char* head, size_t got) {
     return false;
 }
 
+// Reads a file forwards through a small buffer.
+class ForwardReader {
+  public:
+    ForwardReader(SDL_RWops* rw, Sint64 at, Sint64 end) : rw_(rw), at_(at), end_(end) {}
+    bool Byte(unsigned char& b) {
+        if (next_ == got_) {
+            if (at_ >= end_) return false;
+            const size_t want = static_cast<size_t>(std::min<Sint64>(sizeof buffer_, end_ - at_));
+            got_ = ReadAt(rw_, at_, buffer_, want);
+            next_ = 0;
+            if (got_ == 0) return false;
+            at_ += static_cast<Sint64>(got_);
+        }
+        b = buffer_[next_++];
+        return true;
+    }
+    bool Skip(uint64_t n) {
+        for (unsigned char b; n > 0; --n) {
+            if (!Byte(b)) return false;
+        }
+        return true;
+    }
+    bool AtEnd() const { return next_ == got_ && at_ >= end_; }
+
+  private:
+    SDL_RWops* rw_;
+    Sint64 at_, end_;
+    unsigned char buffer_[4096];
+    size_t got_ = 0, next_ = 0;
+};
+
+// A variable-length quantity of at most four bytes, as MIDI files hold them.
+bool ReadVarLen(ForwardReader& r, uint32_t& v) {
+    v = 0;
+    for (int i = 0; i < 4; ++i) {
+        unsigned char b;
+        if (!r.Byte(b)) return false;
+        v = (v << 7) | (b & 0x7F);
+        if (!(b & 0x80)) return true;
+    }
+    return false;
+}
+
+// What a whole MIDI track holds: whether it sounds a note and the tick of its end.
+struct TrackSummary {
+    bool note = false;
+    uint64_t endTick = 0;
+};
+
+// Reads one track's events to its end-of-track event, which must close the track exactly; the
+// meta events whose length the synthesizer checks must have that length. False for anything the
+// synthesizer would not read as it stands.
+bool ReadTrack(ForwardReader& r, TrackSummary& out) {
+    uint64_t tick = 0;
+    unsigned char running = 0;
+    for (;;) {
+        uint32_t delta = 0;
+        unsigned char status = 0;
+        if (!ReadVarLen(r, delta) || !r.Byte(status)) return false;
+        tick += delta;
+        if (status == 0xFF) {
+            unsigned char type = 0;
+            uint32_t length = 0;
+            if (!r.Byte(type) || !ReadVarLen(r, length)) return false;
+            if (type == 0x2F) {
+                out.endTick = tick;
+                return length == 0 && r.AtEnd();
+            }
+            if (type == 0x51) {  // tempo: three bytes, microseconds per quarter, never zero
+                unsigned char t[3];
+                if (length != 3 || !r.Byte(t[0]) || !r.Byte(t[1]) || !r.Byte(t[2])) return false;
+                if ((t[0] | t[1] | t[2]) == 0) return false;
+                running = 0;
+                continue;
+            }
+            if ((type == 0x54 && length != 5) || (type == 0x58 && length != 4) ||
+                (type == 0x59 && length != 2))
+                return false;
+            if (!r.Skip(length)) return false;
+            running = 0;
+            continue;
+        }
+        if (status == 0xF0 || status == 0xF7) {
+            uint32_t length = 0;
+            if (!ReadVarLen(r, length) || !r.Skip(length)) return false;
+            running = 0;
+            continue;
+        }
+        unsigned char data[2];
+        size_t have = 0;
+        if (status < 0x80) {  // running status: the byte is the first data byte
+            if (running == 0) return false;
+            data[have++] = status;
+            status = running;
+        }
+        if (status >= 0xF0) return false;  // no system message belongs in a file
+        running = status;
+        const size_t need = (status & 0xF0) == 0xC0 || (status & 0xF0) == 0xD0 ? 1 : 2;
+        while (have < need) {
+            if (!r.Byte(data[have]) || data[have] >= 0x80) return false;
+            ++have;
+        }
+        if (data[0] >= 0x80) return false;
+        if ((status & 0xF0) == 0x90 && data[1] > 0) out.note = true;
+    }
+}
+
+// A MIDI file is music only when the synthesizer can read every track of it, it sounds at least
+// one note and it lasts at least one tick: an empty or unreadable song played in a loop would
+// keep the synthesizer restarting it for ever inside one audio callback.
 bool ProbeMidi(SDL_RWops* rw, const unsigned char* head, size_t got) {
     if (got < 22 || std::memcmp(head, "MThd", 4) != 0) return false;
     uint32_t headerBytes = Big32(head + 4);
     int format = (head[8] << 8) | head[9];
     int tracks = (head[10] << 8) | head[11];
     int division = (head[12] << 8) | head[13];
-    if (headerBytes < 6 || format > 2 || tracks < 1 || division == 0) return false;
-    // Every track must be there in full.
+    // The synthesizer reads a six-byte header and ticks per quarter note, not SMPTE frames.
+    if (headerBytes != 6 || format > 2 || tracks < 1 || division == 0 || (division & 0x8000))
+        return false;
     const Sint64 size = SDL_RWsize(rw);
     Sint64 at = 8 + static_cast<Sint64>(headerBytes);
+    bool note = false;
+    uint64_t endTick = 0;
     for (int t = 0; t < tracks; ++t) {
         unsigned char track[8];
         if (ReadAt(rw, at, track, 8) != 8 || std::memcmp(track, "MTrk", 4) != 0) return false;
-        at += 8 + static_cast<Sint64>(Big32(track + 4));
-        if (at > size) return false;
+        const Sint64 end = at + 8 + static_cast<Sint64>(Big32(track + 4));
+        if (end > size) return false;  // every track must be there in full
+        ForwardReader reader(rw, at + 8, end);
+        TrackSummary summary;
+        if (!ReadTrack(reader, summary)) return false;
+        note = note || summary.note;
+        endTick = std::max(endTick, summary.endTick);
+        at = end;
     }
-    return true;
+    return note && endTick > 0;
 }
 
 void StopMusic(AudioState& a) {
-    if (a.device.open) Mix_HaltMusic();
-    a.music.reset();
+    {
+        MixerCall call(a.device);
+        if (a.device.open) Mix_HaltMusic();
+        a.music.reset();
+    }
     a.musicKind = MusicKind::None;
     a.musicFile.clear();
     a.musicLoop = false;
@@ -149,7 +271,9 @@ int EffectiveMusicVolume() {
 bool MusicSounding() {
     if (!S().audio || S().audio->musicKind == MusicKind::None) return false;
     // Without a device a piece's end is not known: it counts as playing until stopped or replaced.
-    return !S().audio->device.open || Mix_PlayingMusic();
+    if (!S().audio->device.open) return true;
+    MixerCall call(S().audio->device);
+    return Mix_PlayingMusic() != 0;
 }
 
 }  // namespace kit
@@ -171,6 +295,7 @@ int StartMusicFile(const char* file, int playType) {
             Mix_LoadMUSType_RW(rw.release(), kind == kit::MusicKind::Midi ? MUS_MID : MUS_MP3, 1);
         if (!m) return -1;
         a.music.reset(m);
+        kit::MixerCall call(a.device);
         Mix_VolumeMusic(MIX_MAX_VOLUME);
         if (Mix_PlayMusic(m, playType == PlayLoop ? -1 : 0) != 0) {
             a.music.reset();
@@ -191,7 +316,10 @@ int ChangeMusicVolume(int volume) {
     kit::AudioState& a = *kit::S().audio;
     if (a.musicKind == kit::MusicKind::Midi) return 0;
     a.musicVolume = std::clamp(volume, 0, 255);
-    if (a.device.open) Mix_VolumeMusic(kit::MixerVolume(a.musicVolume));
+    if (a.device.open) {
+        kit::MixerCall call(a.device);
+        Mix_VolumeMusic(kit::MixerVolume(a.musicVolume));
+    }
     return 0;
 }
 

@@ -102,6 +102,7 @@ bool Sounding(const SoundHandle& h, int i) {
     if (!h.started[static_cast<size_t>(i)]) return false;
     if (AudioDeviceOpen()) {
         int ch = h.channels[static_cast<size_t>(i)];
+        MixerCall call(S().audio->device);
         return ch >= 0 && Mix_Playing(ch) && Mix_GetChunk(ch) == h.data->chunk;
     }
     return h.looping[static_cast<size_t>(i)] ||
@@ -116,8 +117,10 @@ void WaitForPlay(int channel, Mix_Chunk* chunk, uint64_t startedAt, uint32_t len
     if (AudioDeviceOpen() && channel >= 0) {
         // The mixer plays in real time; a stalled device must not hang the game, so give up a
         // little after the sound's length.
-        WaitUntil(lengthMs + 500,
-                  [&] { return !Mix_Playing(channel) || Mix_GetChunk(channel) != chunk; });
+        WaitUntil(lengthMs + 500, [&] {
+            MixerCall call(S().audio->device);
+            return !Mix_Playing(channel) || Mix_GetChunk(channel) != chunk;
+        });
         return;
     }
     uint64_t now = NowMs();
@@ -149,8 +152,10 @@ int SoundPlaysSounding(int handle) {
 bool OneShotSounding() {
     const AudioState* a = S().audio.get();
     if (!a || !a->oneShot) return false;
-    if (AudioDeviceOpen())
+    if (AudioDeviceOpen()) {
+        MixerCall call(a->device);
         return Mix_Playing(kOneShotChannel) && Mix_GetChunk(kOneShotChannel) == a->oneShot->chunk;
+    }
     return a->oneShotLoop || NowMs() < a->oneShotStart + a->oneShot->lengthMs;
 }
 
@@ -181,6 +186,7 @@ int LoadSoundFile(const char* file, int bufferCount, int shareWith) {
     h.data = std::move(data);
     if (kit::AudioDeviceOpen()) {
         int first = a.channels;
+        kit::MixerCall call(a.device);
         a.channels = Mix_AllocateChannels(first + kit::kSoundBuffers);
         if (a.channels < first + kit::kSoundBuffers) return -1;
         for (int i = 0; i < kit::kSoundBuffers; ++i) h.channels[static_cast<size_t>(i)] = first + i;
@@ -213,6 +219,7 @@ int PlaySoundHandle(int handle, int playType, int fromStart) {
     const size_t b = static_cast<size_t>(pick);
     const int channel = h.channels[b];
     if (kit::AudioDeviceOpen()) {
+        kit::MixerCall call(a.device);
         Mix_HaltChannel(channel);
         if (Mix_PlayChannel(channel, h.data->chunk, kit::Loops(playType)) < 0) return -1;
     }
@@ -229,8 +236,11 @@ int PlayOneShotFile(const char* file, int playType) {
     if (!kit::S().audio) return -1;
     kit::AudioState& a = *kit::S().audio;
     // The previous one-shot stops and is freed first, whether or not the new file loads.
-    if (kit::AudioDeviceOpen()) Mix_HaltChannel(kit::kOneShotChannel);
-    a.oneShot.reset();
+    {
+        kit::MixerCall call(a.device);
+        if (kit::AudioDeviceOpen()) Mix_HaltChannel(kit::kOneShotChannel);
+        a.oneShot.reset();
+    }
     a.oneShotFile.clear();
     a.oneShotLoop = false;
     if (kit::S().windowClosed) return -1;
@@ -238,9 +248,10 @@ int PlayOneShotFile(const char* file, int playType) {
     std::vector<unsigned char> bytes = kit::ReadSound(file);
     std::shared_ptr<kit::SoundData> data = bytes.empty() ? nullptr : kit::Decode(bytes);
     if (!data) return -1;
-    if (kit::AudioDeviceOpen() &&
-        Mix_PlayChannel(kit::kOneShotChannel, data->chunk, kit::Loops(playType)) < 0)
-        return -1;
+    if (kit::AudioDeviceOpen()) {
+        kit::MixerCall call(a.device);
+        if (Mix_PlayChannel(kit::kOneShotChannel, data->chunk, kit::Loops(playType)) < 0) return -1;
+    }
     a.oneShot = data;
     a.oneShotFile = file;
     a.oneShotStart = kit::NowMs();

@@ -61,6 +61,34 @@ std::string HugeHeaderJpeg() {
     return {};
 }
 
+std::string Be(uint64_t v, int n) {
+    std::string s;
+    for (int i = n - 1; i >= 0; --i) s.push_back(static_cast<char>(v >> (8 * i)));
+    return s;
+}
+
+// A one-track standard MIDI file holding `events`, then the end of the track `endDelta` ticks
+// after the last of them.
+std::string Midi(const std::string& events, int endDelta) {
+    const std::string body = events + static_cast<char>(endDelta) + "\xFF\x2F" + '\0';
+    return "MThd" + Be(6, 4) + Be(0, 2) + Be(1, 2) + Be(96, 2) + "MTrk" + Be(body.size(), 4) + body;
+}
+
+// The game's MIDI song with every byte of its tracks' events changed; the chunk headers stay.
+std::string ScrambledMidi() {
+    std::string b = support::ReadFileBytes(std::string(PONTARA_ASSET_DIR) + "/gekitei.mid");
+    for (size_t at = 14; at + 8 <= b.size();) {
+        const size_t length = static_cast<size_t>(static_cast<unsigned char>(b[at + 4]) << 24 |
+                                                  static_cast<unsigned char>(b[at + 5]) << 16 |
+                                                  static_cast<unsigned char>(b[at + 6]) << 8 |
+                                                  static_cast<unsigned char>(b[at + 7]));
+        for (size_t i = at + 8; i < at + 8 + length && i < b.size(); ++i)
+            b[i] = static_cast<char>(b[i] ^ static_cast<char>(0xA5 + i * 7));
+        at += 8 + length;
+    }
+    return b;
+}
+
 std::string Wav16(uint32_t samples) {
     return "RIFF" + Le(36 + samples * 2, 4) + "WAVEfmt " + Le(16, 4) + Le(1, 2) + Le(1, 2) +
            Le(22050, 4) + Le(44100, 4) + Le(2, 2) + Le(16, 2) + "data" + Le(samples * 2, 4) +
@@ -159,6 +187,26 @@ TEST_F(HostileFiles, LoadAsFailuresWithinBoundedMemory) {
                             Le(8000, 4) + Le(8000, 4) + Le(1, 2) + Le(8, 2) + "data" + Le(data, 4),
                         44 + data);
          }},
+        {"a MIDI song of nothing but its end, under a looped name", "beside\\openinga.mp3",
+         Loader::Music,
+         [] {
+             const std::string empty = Midi(std::string(), 0);
+             ASSERT_EQ(empty.size(), 26u);
+             ASSERT_TRUE(support::WriteFileBytes("beside/openinga.mp3", empty));
+         }},
+        {"a MIDI song with its events scrambled", "beside\\sentou.mp3", Loader::Music,
+         [] { ASSERT_TRUE(support::WriteFileBytes("beside/sentou.mp3", ScrambledMidi())); }},
+        {"a MIDI song whose note and end are all at its first tick", "beside\\one.mp3",
+         Loader::Music,
+         [] {
+             ASSERT_TRUE(support::WriteFileBytes(
+                 "beside/one.mp3", Midi(std::string("\0\x90\x3C\x64\0\x80\x3C\0", 8), 0)));
+         }},
+        {"a MIDI song that lasts a beat and sounds no note", "beside\\two.mp3", Loader::Music,
+         [] {
+             ASSERT_TRUE(
+                 support::WriteFileBytes("beside/two.mp3", Midi(std::string("\0\xC0\x05", 3), 96)));
+         }},
         {"a 256 MiB archive member (picture)", "vault\\big.bmp", Loader::Picture,
          [] { SparseZip("vault.dat", "big.bmp", 256u << 20); }},
         {"a 256 MiB archive member (sound)", "vault\\big.bmp", Loader::Sound, [] {}},
@@ -177,6 +225,10 @@ TEST_F(HostileFiles, LoadAsFailuresWithinBoundedMemory) {
     EXPECT_GT(LoadImageToGraph("beside\\small.bmp", 0), 0);
     ASSERT_TRUE(support::WriteFileBytes("beside/short.wav", Wav16(2205)));
     EXPECT_GT(LoadSoundFile("beside\\short.wav", 3, -1), 0);
+    ASSERT_TRUE(support::WriteFileBytes("beside/tune.mp3",
+                                        Midi(std::string("\0\x90\x3C\x64\x60\x80\x3C\0", 8), 0)));
+    EXPECT_EQ(StartMusicFile("beside\\tune.mp3", PlayLoop), 0);
+    EXPECT_EQ(kit::CurrentMusic(), kit::MusicKind::Midi);
 }
 
 }  // namespace
