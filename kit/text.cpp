@@ -284,7 +284,10 @@ const TextImage* LineImage(const std::string& text, uint16_t colour) {
     const std::vector<FontPair*> chain = OpenChain(id);
     if (chain.empty()) return nullptr;
     bool edge = t.style == 3;
-    id += "|" + std::to_string(colour) + "|" + (edge ? "e" : "") + "|" + text;
+    id += '|';
+    id += std::to_string(colour);
+    id += edge ? "|e|" : "||";
+    id += text;
     if (auto it = t.byKey.find(id); it != t.byKey.end()) {
         t.recent.splice(t.recent.begin(), t.recent, it->second);
         return &it->second->second;

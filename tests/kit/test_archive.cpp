@@ -102,7 +102,10 @@ int Shell(const std::string& command) {
 }
 
 std::string Quote(const fs::path& p) {
-    return "'" + p.string() + "'";
+    std::string quoted(1, '\'');
+    quoted += p.string();
+    quoted += '\'';
+    return quoted;
 }
 
 // What the kit makes of the fixtures under the game paths given.

@@ -46,7 +46,10 @@ std::string PlayName(int32_t type) {
 struct StepWords {
     std::string operator()(const PageText& s) const {
         std::string out = "Text";
-        for (const StoryLine& line : s.lines) out += " " + std::to_string(line.y);
+        for (const StoryLine& line : s.lines) {
+            out += ' ';
+            out += std::to_string(line.y);
+        }
         return out;
     }
     std::string operator()(const PageWaitKey&) const { return "WaitKey"; }

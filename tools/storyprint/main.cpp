@@ -61,7 +61,10 @@ struct StepPrinter {
         Mark("PagePictureSequence of " + Number(static_cast<int32_t>(s.frames.size())) + " frames");
         for (const SequenceFrame& f : s.frames) {
             std::string text = "frame:";
-            for (const SequencePicture& p : f.pictures) text += " " + std::string(p.file);
+            for (const SequencePicture& p : f.pictures) {
+                text += ' ';
+                text += p.file;
+            }
             text += f.show == FrameShow::Presented ? ", presented" : ", copied";
             if (f.sound == &DamageSound) text += ", DamageSound";
             if (f.sound == &JingleSound) text += ", JingleSound";
