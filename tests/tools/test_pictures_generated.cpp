@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "tools/assetgen/asset_names.h"
+#include "tools/assetgen/pictures_parts.h"
 
 namespace {
 
@@ -369,6 +370,44 @@ TEST(GeneratedPictures, ScreensAreNotBlank) {
             EXPECT_GT(std::sqrt(var / img.px.size()), 8.0)
                 << a->name << " is nearly one flat colour";
         }
+    }
+}
+
+// Decorations (scattered pieces, glasses on a table) and what the game draws over a picture keep
+// clear of every text box, under it or over it; a decoration never covers a face drawn before it.
+TEST(GeneratedPictures, DecorationsKeepClearOfTextAndFaces) {
+    ASSERT_TRUE(draw::OpenFonts());
+    const pictures::Registry registry = pictures::AllPictures();
+    std::map<std::string, int> covers;
+    int texts = 0;
+    for (const auto& a : assets::kAssetNames) {
+        if (a.kind != assets::AssetKind::Picture) continue;
+        const auto drawer = registry.find(a.name);
+        ASSERT_NE(drawer, registry.end()) << a.name;
+        draw::Canvas c(a.width, a.height, draw::kBlack);
+        drawer->second(c);
+        const std::vector<draw::Mark>& marks = c.Marks();
+        for (std::size_t d = 0; d < marks.size(); ++d) {
+            texts += marks[d].layer == draw::Layer::Text;
+            const bool decoration = marks[d].layer == draw::Layer::Decoration;
+            if (!decoration && marks[d].layer != draw::Layer::Overlay) continue;
+            ++covers[std::string(a.name)];
+            for (std::size_t k = 0; k < marks.size(); ++k) {
+                const bool text = marks[k].layer == draw::Layer::Text;
+                const bool face = marks[k].layer == draw::Layer::Face && decoration && k < d;
+                const draw::Box& t = marks[k].box;
+                const draw::Box& b = marks[d].box;
+                EXPECT_FALSE((text || face) && draw::Overlaps(t, b))
+                    << a.name << ": " << b.x << "," << b.y << " " << b.w << "x" << b.h << " on "
+                    << (text ? "text " : "face ") << t.x << "," << t.y << " " << t.w << "x" << t.h;
+            }
+        }
+    }
+    draw::CloseFonts();
+    EXPECT_GT(texts, 200);
+    for (const char* name :
+         {"selectmode.jpg", "opening.jpg", "poozu.jpg", "gameover0.jpg", "zuberikime2.jpg"}) {
+        EXPECT_GT(covers[name], 3) << name << " marks nothing that could cover its text";
     }
 }
 

@@ -236,4 +236,18 @@ bool SavePicture(const Canvas& canvas, const std::filesystem::path& path) {
     return false;
 }
 
+bool Overlaps(const Box& a, const Box& b) {
+    return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+}
+
+bool Canvas::Clear(const Box& box, const std::vector<Box>& also) const {
+    for (const Mark& m : marks_) {
+        if (Overlaps(m.box, box)) return false;
+    }
+    for (const Box& b : also) {
+        if (Overlaps(b, box)) return false;
+    }
+    return true;
+}
+
 }  // namespace draw

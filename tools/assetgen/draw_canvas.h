@@ -25,6 +25,21 @@ struct Pt {
     double x, y;
 };
 
+// A box on a picture, for the layout checks.
+struct Box {
+    int x = 0, y = 0, w = 0, h = 0;
+};
+bool Overlaps(const Box& a, const Box& b);
+
+// What a box holds. Text must stay readable, so no decoration lies under or over it, nor what
+// the game later draws over the picture (an overlay); a face must not be covered by a decoration
+// drawn after it.
+enum class Layer { Text, Face, Decoration, Overlay };
+struct Mark {
+    Layer layer;
+    Box box;
+};
+
 // A small deterministic generator, so every run draws the same pictures.
 class Rng {
   public:
@@ -69,9 +84,16 @@ class Canvas {
     // Copies `src` mirrored left to right.
     void PasteMirrored(const Canvas& src, int x, int y, const Rgb* key = nullptr);
 
+    // The layout, in drawing order: text, faces, decorations and overlays.
+    void MarkBox(Layer layer, Box box) { marks_.push_back({layer, box}); }
+    const std::vector<Mark>& Marks() const { return marks_; }
+    // Whether the box keeps clear of everything marked so far and of `also`.
+    bool Clear(const Box& box, const std::vector<Box>& also = {}) const;
+
   private:
     int width_, height_;
     std::vector<Rgb> pixels_;
+    std::vector<Mark> marks_;
 };
 
 // Writes the canvas as a 24-bit BMP or a JPEG (quality 90), chosen by the extension

@@ -341,6 +341,8 @@ void DrawFigure(Canvas& canvas, double cx, double cy, double s, const Look& look
     p.Inked(-46 * hs, 6 * hs, 8, 11, look.skin, 2);
     p.Inked(46 * hs, 6 * hs, 8, 11, look.skin, 2);
     p.Inked(0, 0, 46 * hs, 46 * hs, look.skin);
+    const int r = static_cast<int>(46 * hs * s + 0.5);
+    canvas.MarkBox(Layer::Face, {static_cast<int>(cx) - r, static_cast<int>(cy) - r, 2 * r, 2 * r});
     DrawHairFront(p, look);
     DrawFace(p, look, mood);
     DrawFrontExtra(p, look, look.extra);

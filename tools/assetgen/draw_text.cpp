@@ -137,6 +137,7 @@ void Text(Canvas& canvas, std::string_view utf8, int x, int y, const TextStyle& 
     }
     if (SurfacePtr s = Render(font, utf8)) {
         BlendSurface(canvas, s.get(), x + style.outline, y + style.outline, style.fill);
+        canvas.MarkBox(Layer::Text, {x, y, s->w + 2 * style.outline, s->h + 2 * style.outline});
     }
 }
 

@@ -30,6 +30,15 @@ void Heading(draw::Canvas& c, std::string_view role, draw::Rgb colour) {
     draw::TextFit(c, role, 320, 48, 600, Style(44, draw::kWhite, 3, colour));
 }
 
+Registry AllPictures() {
+    Registry registry;
+    AddCastPictures(registry);
+    AddScreenPictures(registry);
+    AddBattlePictures(registry);
+    AddStoryPictures(registry);
+    return registry;
+}
+
 }  // namespace pictures
 
 bool GeneratePictures(const std::filesystem::path& dir) {
@@ -40,11 +49,7 @@ bool GeneratePictures(const std::filesystem::path& dir) {
     if (!draw::OpenFonts())
         std::fprintf(stderr, "assetgen: no Japanese font found; pictures carry no text\n");
 
-    pictures::Registry registry;
-    pictures::AddCastPictures(registry);
-    pictures::AddScreenPictures(registry);
-    pictures::AddBattlePictures(registry);
-    pictures::AddStoryPictures(registry);
+    const pictures::Registry registry = pictures::AllPictures();
 
     bool ok = true;
     for (const assets::AssetName& a : assets::kAssetNames) {

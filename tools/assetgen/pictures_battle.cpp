@@ -43,7 +43,7 @@ void BattleBackground(Canvas& c) {
     label("たいりょく", 428, 80, 14);
     label("ゲージ", 428, 133, 14);
     label("ダメージ", 216, 6, 16);
-    label("れんさ", 436, 6, 16);
+    label("レベル", 436, 6, 16);  // the opponent's chain level, to be reached
     label("こうげき", 222, 452, 16);
     label("れんさ", 440, 452, 16);
     // Light behind the portraits, which stand at (0, 230) and (480, 230).
@@ -180,16 +180,20 @@ constexpr std::array kCutIns = {
               Mood::Happy, false, "hasuku"},
 };
 
-void CutIn(Canvas& c, const CutInPlan& s) {
-    const Figure& m = FindFigure(s.stem);
-    const Rgb a = m.look.body;
-    // Diagonal speed stripes in the character's colour.
+// Diagonal speed stripes in the character's colour.
+void SpeedStripes(Canvas& c, Rgb a) {
     for (int y = 0; y < 480; ++y) {
         for (int x = 0; x < 640; ++x) {
             const int band = ((x + y * 2) / 40) % 2;
             c.Put(x, y, band ? draw::Shade(a, 0.55) : draw::Shade(a, 0.8));
         }
     }
+}
+
+void CutIn(Canvas& c, const CutInPlan& s) {
+    const Figure& m = FindFigure(s.stem);
+    const Rgb a = m.look.body;
+    SpeedStripes(c, a);
     if (s.top_left) {
         // Only 390 x 380 of it shows where it rests: everything goes in that corner.
         c.Circle(200, 200, 150, draw::Mix(a, draw::kWhite, 0.5));
@@ -242,9 +246,34 @@ void PosePanel(Canvas& c, int pose) {
     draw::TextFit(c, words[pose], 65, 124, 104, Style(22, Rgb{200, 30, 60}));
 }
 
+// The finishing pose's frames: its backdrop star at (50, 80) and four 200 x 160 panels in a 2 x 2
+// grid, all drawn by the game over the pose's cut-in.
+constexpr int kPoseBackdropX = 50, kPoseBackdropY = 80;
+constexpr int kStarX = 270, kStarY = 170, kStarRadius = 165;
+constexpr std::array<std::array<int, 2>, 4> kPosePanels = {
+    {{120, 100}, {350, 100}, {120, 300}, {350, 300}}};
+
 void PoseBackdrop(Canvas& c) {
-    c.Star(270, 170, 165, 80, 12, 0, Rgb{255, 200, 40});
-    c.Star(270, 170, 130, 64, 12, 15, Rgb{255, 240, 150});
+    c.Star(kStarX, kStarY, kStarRadius, 80, 12, 0, Rgb{255, 200, 40});
+    c.Star(kStarX, kStarY, 130, 64, 12, 15, Rgb{255, 240, 150});
+}
+
+// The finishing pose's cut-in, also the ground of its panel frames: the words stand in the band
+// above the panels and in the strip left of them.
+void PoseBase(Canvas& c, const CutInPlan& s) {
+    const Figure& m = FindFigure(s.stem);
+    const Rgb a = m.look.body;
+    SpeedStripes(c, a);
+    c.Circle(460, 250, 170, draw::Mix(a, draw::kWhite, 0.45));
+    draw::DrawFigure(c, 460, 240, 2.6, m.look, s.mood);
+    const draw::Rgb dark = draw::Shade(a, 0.35);
+    draw::TextFit(c, Name(m), 100, 12, 190, Style(28, draw::kWhite, 3, dark));
+    draw::TextFit(c, s.shout, 420, 4, 410, Style(48, Rgb{230, 30, 60}, 4, draw::kWhite));
+    draw::TextFit(c, s.caption, 58, 210, 110, Style(28, draw::kWhite, 3, dark));
+    c.MarkBox(draw::Layer::Overlay,
+              {kPoseBackdropX + kStarX - kStarRadius, kPoseBackdropY + kStarY - kStarRadius,
+               2 * kStarRadius, 2 * kStarRadius});
+    for (const auto& [x, y] : kPosePanels) c.MarkBox(draw::Layer::Overlay, {x, y, 200, 160});
 }
 
 // A picture of a preset board: which cells it fills, in the game's block colours.
@@ -308,7 +337,15 @@ void AddBattlePictures(Registry& r) {
     };
     r["sandabado.jpg"] = [](Canvas& c) { ChainBanner(c, false); };
     r["sandabado2.jpg"] = [](Canvas& c) { ChainBanner(c, true); };
-    for (const CutInPlan& s : kCutIns) r[std::string(s.file)] = [&s](Canvas& c) { CutIn(c, s); };
+    for (const CutInPlan& s : kCutIns) {
+        r[std::string(s.file)] = [&s](Canvas& c) {
+            if (s.file == "zuberikime2.jpg") {
+                PoseBase(c, s);
+            } else {
+                CutIn(c, s);
+            }
+        };
+    }
     r["rumokime2.jpg"] = [](Canvas& c) { SurvivalBanner(c, false); };
     r["rumokime3.jpg"] = [](Canvas& c) { SurvivalBanner(c, true); };
     for (int i = 0; i < 4; ++i)

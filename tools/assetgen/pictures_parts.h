@@ -40,6 +40,9 @@ const Figure& FindFigure(std::string_view stem);
 std::string_view Name(const Figure& f);
 std::string_view Nickname(const Figure& f);
 
+// Every picture's drawer, by file name.
+Registry AllPictures();
+
 void AddCastPictures(Registry& r);    // portraits and select pages
 void AddScreenPictures(Registry& r);  // title, menus, covers, results, notices
 void AddBattlePictures(Registry& r);  // battle background, digits, banners, cut-ins

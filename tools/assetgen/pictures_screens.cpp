@@ -2,6 +2,7 @@
 #include <array>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "tools/assetgen/pictures_parts.h"
 
@@ -22,13 +23,22 @@ void Block(Canvas& c, int x, int y, int size, Rgb colour) {
     c.Rect(x + 4, y + 4, size / 3, size / 5, draw::Mix(colour, draw::kWhite, 0.6));
 }
 
-// Pieces of three blocks scattered over a picture, as the game's falling pieces.
-void ScatterPieces(Canvas& c, std::uint32_t seed, int count, int size) {
+// Pieces of three blocks scattered over a picture, as the game's falling pieces, clear of the
+// text and faces drawn so far and of `keep` (where text and panels go later).
+void ScatterPieces(Canvas& c, std::uint32_t seed, int count, int size,
+                   const std::vector<draw::Box>& keep) {
     draw::Rng rng(seed);
     for (int i = 0; i < count; ++i) {
-        const int x = rng.Range(0, c.Width() - size);
-        const int y = rng.Range(-size, c.Height() - size);
-        for (int k = 0; k < 3; ++k) Block(c, x, y + k * size, size, kBlockColours[rng.Range(0, 4)]);
+        for (int attempt = 0; attempt < 200; ++attempt) {
+            const int x = rng.Range(0, c.Width() - size);
+            const int y = rng.Range(-size, c.Height() - size);
+            const draw::Box piece{x - 2, y - 2, size + 4, 3 * size + 4};
+            if (!c.Clear(piece, keep)) continue;
+            for (int k = 0; k < 3; ++k)
+                Block(c, x, y + k * size, size, kBlockColours[rng.Range(0, 4)]);
+            c.MarkBox(draw::Layer::Decoration, piece);
+            break;
+        }
     }
 }
 
@@ -36,7 +46,7 @@ void Title(Canvas& c) {
     c.VGradient(0, 0, 640, 480, Rgb{255, 150, 190}, Rgb{120, 60, 170});
     c.Burst(320, 200, 18, Rgb{255, 170, 205}, Rgb{245, 140, 190});
     c.VGradient(0, 300, 640, 180, Rgb{150, 80, 170}, Rgb{60, 30, 90});
-    ScatterPieces(c, 7, 14, 26);
+    ScatterPieces(c, 7, 14, 26, {{44, 84, 552, 162}, {0, 430, 640, 50}});
     // The club around the table.
     const std::array<std::string_view, 5> members = {"serubo", "gurimo", "zanta", "bolka",
                                                      "tarumo"};
@@ -64,7 +74,15 @@ void TitleStamp(Canvas& c) {
 
 void ModeSelect(Canvas& c) {
     c.VGradient(0, 0, 640, 480, Rgb{60, 40, 110}, Rgb{20, 60, 120});
-    ScatterPieces(c, 11, 10, 20);
+    // Clear of the heading, the panels, the key legends and the cursor at (50, 170 or 320).
+    ScatterPieces(c, 11, 10, 20,
+                  {{0, 0, 640, 120},
+                   {104, 154, 452, 82},
+                   {0, 244, 640, 44},
+                   {104, 304, 452, 82},
+                   {0, 414, 640, 44},
+                   {46, 166, 56, 56},
+                   {46, 316, 56, 56}});
     c.BlendRect(0, 0, 640, 480, Rgb{20, 20, 60}, 0.45);
     Heading(c, "モードセレクト", Rgb{230, 90, 150});
     Panel(c, 110, 160, 440, 70, Rgb{255, 240, 200}, Rgb{230, 120, 40});
@@ -109,7 +127,7 @@ void Results(Canvas& c) {
 
 void Pause(Canvas& c) {
     c.VGradient(0, 0, 640, 480, Rgb{40, 50, 80}, Rgb{20, 20, 40});
-    ScatterPieces(c, 23, 8, 22);
+    ScatterPieces(c, 23, 8, 22, {{0, 0, 640, 120}, {74, 144, 492, 242}});
     c.BlendRect(0, 0, 640, 480, Rgb{10, 10, 30}, 0.5);
     Heading(c, "ポーズ", Rgb{80, 160, 230});
     Panel(c, 80, 150, 480, 230, Rgb{240, 248, 255}, Rgb{60, 120, 200});
@@ -165,7 +183,11 @@ void StoryGameOver(Canvas& c, int variant) {
             c.Rect(90, 360, 20, 120, Rgb{110, 65, 35});
             c.Rect(530, 360, 20, 120, Rgb{110, 65, 35});
             draw::DrawFigure(c, 300, 290, 1.0, hero, Mood::Beaten);
-            for (int i = 0; i < 5; ++i) c.Rect(120 + i * 80, 290, 26, 40, Rgb{220, 170, 60});
+            // Empty glasses along the table, on either side of the sleeper's head.
+            for (int x : {90, 160, 380, 450, 520}) {
+                c.Rect(x, 290, 26, 40, Rgb{220, 170, 60});
+                c.MarkBox(draw::Layer::Decoration, {x, 290, 26, 40});
+            }
             break;
         case 1:
             c.Rect(200, 120, 240, 360, Rgb{200, 200, 220});
