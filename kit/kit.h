@@ -112,6 +112,18 @@ int ReadTypedNumber(int x, int y, int maxValue, int minValue, int cancelAllowed)
 int EnableArchiveReading(int on);
 int SetArchiveFileSuffix(const char* suffix);
 
+// ---- Small files beside the game (the save) ------------------------------------------------
+
+// Reads at most `size` bytes from the start of `name` into `buffer`: the count read, or -1 when
+// `name` is missing or is neither a regular file nor a symbolic link to one. Never waits: a FIFO,
+// a device or a folder is not opened for reading.
+int ReadSmallFile(const char* name, void* buffer, int size);
+// Replaces the content of `name` with `size` bytes, atomically: they are written to a temporary
+// file beside the file ("NAME.tmp"; beside a symbolic link's target, so the link stays), flushed
+// to disk, renamed over it, and the folder is flushed. 0; -1 with nothing changed when `name`
+// exists but is not a regular file (nor a link to one) or cannot be written, or any step fails.
+int ReplaceSmallFile(const char* name, const void* data, int size);
+
 // ---- The game's entry, called by the kit's main -------------------------------------------
 
 int GameMain(void* instance, void* previousInstance, char* commandLine, int showCommand);

@@ -1,8 +1,10 @@
 // "save.bin": the 20 bytes, short and long files, values kept unchanged, failed writes.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -145,6 +147,65 @@ TEST_F(SaveFile, FailedWritesLeaveTheOldSave) {
             EXPECT_TRUE(std::filesystem::is_directory("save.bin.tmp")) << c.what;
         }
         EXPECT_EQ(CurrentFields(), (std::vector<int32_t>{9, 9, 9, 9, 9})) << c.what;
+    }
+}
+
+// Only a regular file, or a symbolic link to one, holds a save. Anything else at "save.bin" reads
+// as no save without waiting on it and is left as it is; a link stays a link, and its target gets
+// the new save, replaced through a temporary file beside it.
+TEST_F(SaveFile, OnlyAFileOrALinkToOneHoldsTheSave) {
+    namespace fs = std::filesystem;
+    const std::string old = LittleEndian({1, 2, 3, 4, 5});
+    struct Case {
+        const char* what;
+        std::function<void()> make;
+        bool holdsSave;
+    };
+    const std::vector<Case> cases = {
+        {"a FIFO", [] { ASSERT_EQ(mkfifo("save.bin", 0600), 0); }, false},
+        {"a folder", [] { fs::create_directory("save.bin"); }, false},
+        {"a link to a device", [] { fs::create_symlink("/dev/null", "save.bin"); }, false},
+        {"a link to a FIFO",
+         [] {
+             ASSERT_EQ(mkfifo("elsewhere/pipe", 0600), 0);
+             fs::create_symlink("elsewhere/pipe", "save.bin");
+         },
+         false},
+        {"a link to nothing", [] { fs::create_symlink("elsewhere/gone.bin", "save.bin"); }, false},
+        {"a link to a file",
+         [&] {
+             ASSERT_TRUE(support::WriteFileBytes("elsewhere/progress.bin", old));
+             fs::create_symlink("elsewhere/progress.bin", "save.bin");
+         },
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all("save.bin");
+        fs::remove_all("elsewhere");
+        fs::create_directory("elsewhere");
+        c.make();
+        const fs::file_status before = fs::symlink_status("save.bin");
+        const fs::file_status target = fs::status("save.bin");
+        SetFields({9, 9, 9, 9, 9});
+        OpponentCharacter = 12;
+        ReadSaveFile();
+        EXPECT_EQ(CurrentFields(), c.holdsSave ? (std::vector<int32_t>{1, 2, 3, 4, 5})
+                                               : (std::vector<int32_t>{0, 0, 0, 0, 0}));
+        EXPECT_EQ(OpponentCharacter, c.holdsSave ? 12 : 0);
+
+        SetFields({7, 8, 9, 10, 11});
+        WriteSaveFile();
+        EXPECT_EQ(fs::symlink_status("save.bin").type(), before.type());
+        EXPECT_EQ(fs::status("save.bin").type(), target.type());
+        if (c.holdsSave) {
+            EXPECT_EQ(fs::read_symlink("save.bin"), "elsewhere/progress.bin");
+            EXPECT_EQ(support::ReadFileBytes("elsewhere/progress.bin"),
+                      LittleEndian({7, 8, 9, 10, 11}));
+        }
+        EXPECT_FALSE(fs::exists(fs::symlink_status("save.bin.tmp")));
+        EXPECT_FALSE(fs::exists("elsewhere/progress.bin.tmp"));
+        EXPECT_FALSE(fs::exists("elsewhere/gone.bin"));
     }
 }
 
