@@ -1,7 +1,7 @@
 // The kit's headless test backend: the same kit operations with no window and no audio device,
 // a virtual clock, scripted input, typed numbers and random results, a trace of every kit call
-// and the presented frames. Only tests, benchmarks and tools include this header; the game never
-// does, and the game binary never selects this backend.
+// and the presented frames. Built as the kit_test library (kit/test/): tests, benchmarks and
+// tools link it; the game never includes this header, and the game binary does not contain it.
 #pragma once
 
 #include <cstdint>

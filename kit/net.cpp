@@ -25,7 +25,6 @@
 
 #include "kit/internal.h"
 #include "kit/kit.h"
-#include "kit/kit_test.h"
 
 namespace kit {
 
@@ -468,8 +467,4 @@ int NetWorkRecv(int handle, void* buffer, int length) {
     if (length > 0) std::memcpy(buffer, in.Data(), static_cast<size_t>(length));
     in.Drop(static_cast<size_t>(length));
     return 0;
-}
-
-void kittest::SetNetworkPort(int port) {
-    kit::Net().port = port >= 1 && port <= 65535 ? port : kit::kDefaultNetPort;
 }

@@ -1,5 +1,6 @@
 // The replay engine behind tools/replay: a readable input script, parsed, then played against a
-// game entry on the test backend. Only tools and tests include this header.
+// game entry on the test backend (kit_test library, kit/test/replay.cpp). Only tools and tests
+// include this header.
 #pragma once
 
 #include <cstdint>

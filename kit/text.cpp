@@ -354,25 +354,21 @@ void DrawText(uint16_t* target, int x, int y, uint16_t colour, const std::string
     }
 }
 
-}  // namespace kit
-
-namespace kittest {
-
 std::string FamilyDrawing(const std::string& face, uint32_t character) {
-    kit::TextState& t = kit::Video().text;
+    TextState& t = Video().text;
     const std::string current = t.face;
     t.face = face;
     std::string id;
-    const std::vector<kit::FontPair*> chain = kit::OpenChain(id);
+    const std::vector<FontPair*> chain = OpenChain(id);
     t.face = current;
     if (chain.empty()) return "";
-    kit::FontPair* f = kit::FontFor(chain, character);
+    FontPair* f = FontFor(chain, character);
     if (!TTF_GlyphIsProvided32(f->fill.get(), character)) return "";
     const char* family = TTF_FontFaceFamilyName(f->fill.get());
     return family ? family : "";
 }
 
-}  // namespace kittest
+}  // namespace kit
 
 int SetStandardFontStyle(int style) {
     kit::Trace("SetStandardFontStyle", {std::to_string(style)});

@@ -199,6 +199,9 @@ inline uint16_t Blend565(uint16_t dst, uint16_t src, int alpha) {
 // Draws UTF-8 text in the standard font onto a 640 x 480 RGB565 buffer (text.cpp). `alpha` scales
 // the text's own coverage (the blend in force).
 void DrawText(uint16_t* target, int x, int y, uint16_t colour, const std::string& text, int alpha);
+// The family that draws `character` when the game's face name is `face`, or "" when no face
+// installed has its glyph (text.cpp; for kittest::FamilyDrawing).
+std::string FamilyDrawing(const std::string& face, uint32_t character);
 
 // The input mask of a pad with these buttons held and these axis positions (input.cpp).
 int PadMask(uint32_t buttons, const int16_t* axes);

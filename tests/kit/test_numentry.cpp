@@ -7,7 +7,7 @@
 
 #include "kit/kit.h"
 #include "kit/kit_test.h"
-#include "kit/testbackend.h"
+#include "kit/test/backend.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The headless test backend: virtual clock, scripted input, typed keys and random results, the
 // trace of kit calls and the kept frames.
-#include "kit/testbackend.h"
+#include "kit/test/backend.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -481,6 +481,14 @@ const uint16_t* BackScreenPixels() {
     if (!v || v->backPixels.empty()) return nullptr;
     kit::SettleWipe();
     return v->backPixels.data();
+}
+
+void SetNetworkPort(int port) {
+    kit::Net().port = port >= 1 && port <= 65535 ? port : kit::kDefaultNetPort;
+}
+
+std::string FamilyDrawing(const std::string& face, uint32_t character) {
+    return kit::FamilyDrawing(face, character);
 }
 
 // The real backend's present path into an offscreen target, for the frame benchmark.
