@@ -52,8 +52,8 @@ std::optional<const char*> RosterStem(int32_t id) {
 }
 
 struct StageOpponent {
-    int32_t id;
-    const char* stem;
+    int32_t Id;
+    const char* Stem;
 };
 
 // Stages 111 to 113 bring the hidden boss's forms, chosen further on.
@@ -137,8 +137,8 @@ void ChooseOpponent() {
     if (IsStoryMode == 1) {
         if (OpponentCharacter == 12) return;
         if (auto row = OpponentOfStage(StoryStage)) {
-            OpponentCharacter = row->id;
-            LoadPortraitSet(OpponentPortraits, row->stem);
+            OpponentCharacter = row->Id;
+            LoadPortraitSet(OpponentPortraits, row->Stem);
         }
         return;
     }

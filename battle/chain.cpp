@@ -30,8 +30,8 @@ bool OnBoard(int32_t column, int32_t row) {
 
 // One side of a pass: its sum and its cap flag.
 struct Side {
-    double sum = 0.0;
-    int32_t cap = 0;
+    double Sum = 0.0;
+    int32_t Cap = 0;
 };
 
 // Kept on purpose: docs/quirks.md#cap-rule
@@ -39,18 +39,18 @@ struct Side {
 // lowers the multiplier for the rest of the resolution.
 void AddCappedValue(int32_t count, int32_t rate, Side& side) {
     double value = count * static_cast<double>(rate) * ChainMultiplier;
-    if (value + side.cap > kDamageLimit) {
+    if (value + side.Cap > kDamageLimit) {
         ChainMultiplier -= 1.0;
-        side.cap = kDamageLimit;
+        side.Cap = kDamageLimit;
     }
     value = count * static_cast<double>(rate) * ChainMultiplier;
-    if (side.cap + value < kAddLimit) side.sum += value;
+    if (side.Cap + value < kAddLimit) side.Sum += value;
 }
 
 struct AttackType {
-    int8_t block;
-    int32_t cost;
-    const int32_t* rate;
+    int8_t Block;
+    int32_t Cost;
+    const int32_t* Rate;
 };
 
 const AttackType kAttackTypes[4] = {
@@ -115,22 +115,22 @@ bool RunPass() {
     Side attack;
     // Kept on purpose: docs/quirks.md#payment-rules
     for (const AttackType& type : kAttackTypes) {
-        const int32_t n = counts[type.block];
-        if (n > 0 && PlayerGauge < static_cast<int64_t>(n) * type.cost) {
-            AddCappedValue(n, *type.rate, self);
+        const int32_t n = counts[type.Block];
+        if (n > 0 && PlayerGauge < static_cast<int64_t>(n) * type.Cost) {
+            AddCappedValue(n, *type.Rate, self);
             ChainCount = kFailedChain;
             PlayerGauge = 0;
         }
     }
     for (const AttackType& type : kAttackTypes) {
-        const int32_t n = counts[type.block];
-        const int64_t price = static_cast<int64_t>(n) * type.cost;
+        const int32_t n = counts[type.Block];
+        const int64_t price = static_cast<int64_t>(n) * type.Cost;
         if (n == 0 || PlayerGauge < price) continue;
-        if (PaidAgainstSelf(type.block)) {
-            AddCappedValue(n, *type.rate, self);
+        if (PaidAgainstSelf(type.Block)) {
+            AddCappedValue(n, *type.Rate, self);
             ChainCount = kFailedChain;
         } else {
-            AddCappedValue(n, *type.rate, attack);
+            AddCappedValue(n, *type.Rate, attack);
         }
         PlayerGauge = static_cast<int32_t>(PlayerGauge - price);
     }
@@ -149,8 +149,8 @@ bool RunPass() {
     WipeDrawTarget();
     WaitMilliseconds(200);
 
-    PendingDamage = SaturatingAdd(PendingDamage, static_cast<int64_t>(self.cap + self.sum));
-    AttackTotal = SaturatingAdd(AttackTotal, static_cast<int64_t>(attack.cap + attack.sum));
+    PendingDamage = SaturatingAdd(PendingDamage, static_cast<int64_t>(self.Cap + self.Sum));
+    AttackTotal = SaturatingAdd(AttackTotal, static_cast<int64_t>(attack.Cap + attack.Sum));
     if (counts[BlockCyan] > 0) {
         PlayerHp = TruncateToInt32(CyanBlockHeal * ChainMultiplier * counts[BlockCyan] + PlayerHp);
     }

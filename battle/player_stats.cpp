@@ -7,7 +7,7 @@
 namespace {
 
 struct PlayerStats {
-    int32_t red, blue, yellow, orange, heal, fall, maxHp, gaugeMax, gaugeFill;
+    int32_t Red, Blue, Yellow, Orange, Heal, Fall, MaxHp, GaugeMax, GaugeFill;
 };
 
 constexpr PlayerStats kPeruto1{1, 6, 5, 8, 12, 700, 920, 100, 130};
@@ -51,15 +51,15 @@ std::optional<PlayerStats> PlayerStatsRow(int32_t id) {
 }
 
 void Write(const PlayerStats& row) {
-    RedBlockDamage = row.red;
-    BlueBlockDamage = row.blue;
-    YellowBlockDamage = row.yellow;
-    OrangeBlockDamage = row.orange;
-    CyanBlockHeal = row.heal;
-    FallInterval = row.fall;
-    PlayerMaxHp = row.maxHp;
-    PlayerGaugeMax = row.gaugeMax;
-    GaugeFillInterval = row.gaugeFill;
+    RedBlockDamage = row.Red;
+    BlueBlockDamage = row.Blue;
+    YellowBlockDamage = row.Yellow;
+    OrangeBlockDamage = row.Orange;
+    CyanBlockHeal = row.Heal;
+    FallInterval = row.Fall;
+    PlayerMaxHp = row.MaxHp;
+    PlayerGaugeMax = row.GaugeMax;
+    GaugeFillInterval = row.GaugeFill;
 }
 
 }  // namespace

@@ -43,9 +43,9 @@ void CancelDamage() {
 }
 
 struct Panel {
-    int x;
-    int y;
-    const char* file;
+    int X;
+    int Y;
+    const char* File;
 };
 
 constexpr Panel kBuildUpPanels[4] = {
@@ -63,7 +63,7 @@ constexpr Panel kLastPanels[5] = {
 
 void DrawPanelFrame(const Panel* panels, int count) {
     DrawImageFile(0, 0, "pkfile\\zuberikime2.jpg", 0);
-    for (int i = 0; i < count; ++i) DrawImageFile(panels[i].x, panels[i].y, panels[i].file, 1);
+    for (int i = 0; i < count; ++i) DrawImageFile(panels[i].X, panels[i].Y, panels[i].File, 1);
     Present();
 }
 

@@ -18,8 +18,8 @@ constexpr int32_t PrincessCharacter = 100;
 constexpr uint32_t PageTurnMs = 300;
 
 struct SelectPage {
-    int32_t id;
-    const char* file;
+    int32_t Id;
+    const char* File;
 };
 
 constexpr SelectPage kSelectPages[] = {
@@ -32,9 +32,9 @@ constexpr SelectPage kSelectPages[] = {
 constexpr int kPageCount = static_cast<int>(std::size(kSelectPages));
 
 struct Book {
-    int pictures[kPageCount];
-    int pageTurn;
-    int current;  // the picture the last page turn showed
+    int Pictures[kPageCount];
+    int PageTurn;
+    int Current;  // the picture the last page turn showed
 };
 
 bool StoryWithoutChallenge() {
@@ -48,9 +48,9 @@ void Present() {
 
 int PictureOf(const Book& book, int32_t id) {
     for (int i = 0; i < kPageCount; ++i) {
-        if (kSelectPages[i].id == id) return book.pictures[i];
+        if (kSelectPages[i].Id == id) return book.Pictures[i];
     }
-    return book.current;  // no page for this id: the current one shows again
+    return book.Current;  // no page for this id: the current one shows again
 }
 
 int32_t StepRight(int32_t id) {
@@ -87,7 +87,7 @@ int32_t StepLeft(int32_t id) {
 // Kept on purpose: docs/quirks.md#select-pages
 // Every handled press turns a page, even when the id stays; at least 300 ms each.
 void TurnPage(Book& book, int32_t id) {
-    BlitGraph(0, 0, book.pageTurn, 1);
+    BlitGraph(0, 0, book.PageTurn, 1);
     Present();
     PlaySoundHandle(PageTurnSound, PlayBackground, 1);
     // Kept on purpose: docs/quirks.md#page-turn-clock
@@ -97,8 +97,8 @@ void TurnPage(Book& book, int32_t id) {
     while (static_cast<uint32_t>(GetMillisecondCount(0)) - start < PageTurnMs &&
            ProcessMessage() == 0) {
     }
-    book.current = PictureOf(book, id);
-    BlitGraph(0, 0, book.current, 0);
+    book.Current = PictureOf(book, id);
+    BlitGraph(0, 0, book.Current, 0);
     Present();
 }
 
@@ -149,10 +149,10 @@ void RunCharacterSelect() {
 
     Book book{};
     for (int i = 0; i < kPageCount; ++i)
-        book.pictures[i] = LoadImageToGraph(kSelectPages[i].file, 0);
-    book.pageTurn = LoadImageToGraph("pkfile\\mekuri.jpg", 0);
+        book.Pictures[i] = LoadImageToGraph(kSelectPages[i].File, 0);
+    book.PageTurn = LoadImageToGraph("pkfile\\mekuri.jpg", 0);
     HandshakeWaitingPicture = LoadImageToGraph("pkfile\\nowloading.jpg", 0);
-    book.current = -1;
+    book.Current = -1;
     int mask = GetPadInputMask(InputKeyboardAndPad1);
 
     DrawImageFile(0, 0, StoryWithoutChallenge() ? "pkfile\\hyousi2.jpg" : "pkfile\\hyousi.jpg", 0);

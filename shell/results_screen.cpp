@@ -9,10 +9,10 @@
 namespace {
 
 struct Progress {
-    bool shown;
-    int64_t value;
-    int32_t x;
-    int8_t digitSize;
+    bool Shown;
+    int64_t Value;
+    int32_t X;
+    int8_t DigitSize;
 };
 
 // Kept on purpose: docs/quirks.md#results-percentages, #odd-clear-level
@@ -47,9 +47,9 @@ void RunResultsScreen() {
     DrawNumber(BestChain, 210, 100);
     DrawNumber(BestAttack, 290, 200);
     const Progress progress = StoryProgress(ClearLevel, StoryStage);
-    if (progress.shown) {
-        DigitSize = progress.digitSize;
-        DrawNumber(ClampToInt32(progress.value), progress.x, 300);
+    if (progress.Shown) {
+        DigitSize = progress.DigitSize;
+        DrawNumber(ClampToInt32(progress.Value), progress.X, 300);
     }
     DigitSize = 48;
     DrawNumber(VersusWins, VersusWins < 10 ? 300 : 250, 400);

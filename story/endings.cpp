@@ -47,17 +47,17 @@ void PlaySlides(const char* photoPrefix) {
     const char* loadedFrameFile = nullptr;
     int32_t frame = -1;
     for (const EndingSlide& slide : EndingSlides) {
-        if (loadedFrameFile == nullptr || std::string(loadedFrameFile) != slide.frame) {
-            frame = LoadImageToGraph(slide.frame, 0);
-            loadedFrameFile = slide.frame;
+        if (loadedFrameFile == nullptr || std::string(loadedFrameFile) != slide.Frame) {
+            frame = LoadImageToGraph(slide.Frame, 0);
+            loadedFrameFile = slide.Frame;
         }
-        if (slide.photo == UnshownPhotoBeforePhoto) LoadPhoto(photoPrefix, UnshownPhoto);
-        int32_t photo = LoadPhoto(photoPrefix, slide.photo);
-        if (slide.kind == SlideKind::Hold) {
-            DrawSlide(photo, slide.firstX, frame, slide.waitMs);
+        if (slide.Photo == UnshownPhotoBeforePhoto) LoadPhoto(photoPrefix, UnshownPhoto);
+        int32_t photo = LoadPhoto(photoPrefix, slide.Photo);
+        if (slide.Kind == SlideKind::Hold) {
+            DrawSlide(photo, slide.FirstX, frame, slide.WaitMs);
         } else {
-            for (int32_t x = slide.firstX; x <= slide.lastX; ++x) {
-                DrawSlide(photo, x, frame, slide.waitMs);
+            for (int32_t x = slide.FirstX; x <= slide.LastX; ++x) {
+                DrawSlide(photo, x, frame, slide.WaitMs);
             }
         }
     }

@@ -9,7 +9,7 @@ const char* const GameFace = "HG創英角ﾎﾟｯﾌﾟ体";
 
 const std::vector<StoryLine>* LessonLines(int32_t stage) {
     for (const Lesson& lesson : Lessons) {
-        if (lesson.stage == stage) return &lesson.lines;
+        if (lesson.Stage == stage) return &lesson.Lines;
     }
     return nullptr;
 }
@@ -18,7 +18,7 @@ void ShowLessonScreen() {
     DrawImageFile(0, 0, "pkfile\\white.jpg", 0);
     SetStandardFontFace(LessonFace, DefaultCharSet);
     if (const std::vector<StoryLine>* lines = LessonLines(StoryStage)) {
-        for (const StoryLine& line : *lines) PrintTextAt(10, line.y, BlackColor, line.text);
+        for (const StoryLine& line : *lines) PrintTextAt(10, line.Y, BlackColor, line.Text);
     }
     BlitGraph(300, 300, PlayerPortraits[0], 1);
     ShowBackScreen();

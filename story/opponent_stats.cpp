@@ -7,7 +7,7 @@
 namespace {
 
 struct OpponentStats {
-    int32_t maxHp, startGauge, attackPower, attackThreshold, timerStart;
+    int32_t MaxHp, StartGauge, AttackPower, AttackThreshold, TimerStart;
 };
 
 std::optional<OpponentStats> OpponentStatsRow(int32_t id) {
@@ -48,11 +48,11 @@ std::optional<OpponentStats> OpponentStatsRow(int32_t id) {
 }
 
 void Write(const OpponentStats& row) {
-    OpponentMaxHp = row.maxHp;
-    OpponentStartGauge = row.startGauge;
-    CpuAttackPower = row.attackPower;
-    CpuAttackThreshold = row.attackThreshold;
-    CpuAttackTimer = row.timerStart;
+    OpponentMaxHp = row.MaxHp;
+    OpponentStartGauge = row.StartGauge;
+    CpuAttackPower = row.AttackPower;
+    CpuAttackThreshold = row.AttackThreshold;
+    CpuAttackTimer = row.TimerStart;
 }
 
 }  // namespace

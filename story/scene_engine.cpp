@@ -20,14 +20,14 @@ const std::vector<StoryStageScript>* ScriptForTest = nullptr;
 // A picture drawn by file name or, for the loaded portraits, by handle, at (x, y) with its
 // transparent colour left out. One row covers the stages and page counters from first to last.
 struct FigureRow {
-    int32_t firstStage;
-    int32_t lastStage;
-    int32_t firstPage;
-    int32_t lastPage;
-    const char* file;       // drawn with DrawImageFile when set
-    const int32_t* handle;  // otherwise drawn with BlitGraph
-    int32_t x;
-    int32_t y;
+    int32_t FirstStage;
+    int32_t LastStage;
+    int32_t FirstPage;
+    int32_t LastPage;
+    const char* File;       // drawn with DrawImageFile when set
+    const int32_t* Handle;  // otherwise drawn with BlitGraph
+    int32_t X;
+    int32_t Y;
 };
 
 constexpr const char* Peruto0 = "pkfile\\peruto0.bmp";
@@ -75,11 +75,11 @@ const FigureRow RightFigures[] = {
 
 // The backgrounds of the other-world stages and of the final stages, opaque at (0, 0).
 struct BackgroundRow {
-    int32_t firstStage;
-    int32_t lastStage;
-    int32_t firstPage;
-    int32_t lastPage;
-    const char* file;
+    int32_t FirstStage;
+    int32_t LastStage;
+    int32_t FirstPage;
+    int32_t LastPage;
+    const char* File;
 };
 const BackgroundRow Backgrounds[] = {
     {100, 100, 0, LastPage, "pkfile\\mezame.jpg"},
@@ -100,8 +100,8 @@ const BackgroundRow Backgrounds[] = {
 template <typename Row, std::size_t N>
 const Row* FindRow(const Row (&rows)[N], int32_t stage, int32_t page) {
     for (const Row& row : rows) {
-        if (stage >= row.firstStage && stage <= row.lastStage && page >= row.firstPage &&
-            page <= row.lastPage) {
+        if (stage >= row.FirstStage && stage <= row.LastStage && page >= row.FirstPage &&
+            page <= row.LastPage) {
             return &row;
         }
     }
@@ -110,10 +110,10 @@ const Row* FindRow(const Row (&rows)[N], int32_t stage, int32_t page) {
 
 void DrawFigure(const FigureRow* row) {
     if (row == nullptr) return;
-    if (row->file != nullptr) {
-        DrawImageFile(row->x, row->y, row->file, 1);
+    if (row->File != nullptr) {
+        DrawImageFile(row->X, row->Y, row->File, 1);
     } else {
-        BlitGraph(row->x, row->y, *row->handle, 1);
+        BlitGraph(row->X, row->Y, *row->Handle, 1);
     }
 }
 
@@ -141,7 +141,7 @@ void DrawSpeechFrame(int32_t page) {
 void DrawPassPictures(int32_t stage, int32_t page) {
     if (HasBarPicture(stage)) DrawBarPicture(page);
     if (const BackgroundRow* background = FindRow(Backgrounds, stage, page)) {
-        DrawImageFile(0, 0, background->file, 0);
+        DrawImageFile(0, 0, background->File, 0);
     }
     if (HasSpeechFrame(stage)) DrawSpeechFrame(page);
     DrawFigure(FindRow(LeftFigures, stage, page));
@@ -155,43 +155,43 @@ void ShowAndWaitForKey() {
 }
 
 void RunStep(const PageText& step) {
-    for (const StoryLine& line : step.lines) PrintTextAt(10, line.y, BlackColor, line.text);
+    for (const StoryLine& line : step.Lines) PrintTextAt(10, line.Y, BlackColor, line.Text);
 }
 void RunStep(const PageWaitKey&) {
     ShowAndWaitForKey();
 }
 void RunStep(const PagePicture& step) {
-    DrawImageFile(step.x, step.y, step.file, step.transparent);
+    DrawImageFile(step.X, step.Y, step.File, step.Transparent);
 }
 void RunStep(const PageCutIn& step) {
-    CutInPicture = LoadImageToGraph(step.file, 0);
+    CutInPicture = LoadImageToGraph(step.File, 0);
     CutInOnly = 1;
     SlideCutInDown();
     CutInOnly = 0;
 }
 void RunStep(const PageSound& step) {
-    PlayOneShotFile(step.file, step.playType);
+    PlayOneShotFile(step.File, step.PlayType);
 }
 // Kept on purpose: docs/quirks.md#page-music-volume
 void RunStep(const PageMusicStart& step) {
-    StartMusicFile(step.file, step.playType);
+    StartMusicFile(step.File, step.PlayType);
 }
 void RunStep(const PageMusicHalt&) {
     HaltMusic();
 }
 void RunStep(const PagePictureSequence& step) {
-    for (const SequenceFrame& frame : step.frames) {
-        for (const SequencePicture& picture : frame.pictures) {
-            DrawImageFile(picture.x, picture.y, picture.file, picture.transparent);
+    for (const SequenceFrame& frame : step.Frames) {
+        for (const SequencePicture& picture : frame.Pictures) {
+            DrawImageFile(picture.X, picture.Y, picture.File, picture.Transparent);
         }
-        if (frame.show == FrameShow::Presented) {
+        if (frame.Show == FrameShow::Presented) {
             ShowBackScreen();
             WipeDrawTarget();
         } else {
             CopyBackScreenToWindow();
         }
-        if (frame.sound != nullptr) PlaySoundHandle(*frame.sound, PlayWait, 1);
-        WaitMilliseconds(frame.waitMs);
+        if (frame.Sound != nullptr) PlaySoundHandle(*frame.Sound, PlayWait, 1);
+        WaitMilliseconds(frame.WaitMs);
     }
 }
 
@@ -206,7 +206,7 @@ const StoryPage* FindPage(const std::vector<StoryPage>* pages, int32_t number) {
 const std::vector<StoryPage>* FindStagePages(const std::vector<StoryStageScript>& script,
                                              int32_t stage) {
     for (const StoryStageScript& entry : script) {
-        if (entry.stage == stage) return &entry.pages;
+        if (entry.Stage == stage) return &entry.Pages;
     }
     return nullptr;
 }

@@ -18,57 +18,57 @@ void ResetOpponentStatsGlobals();  // called by ResetBattleGlobals
 // Files are named with their folder ("pkfile\\name"). A line said twice is one named constant
 // used twice. The engine draws the bar picture, background, frame and figures of every pass.
 //
-// One line of text: drawn with PrintTextAt(10, y, BlackColor, text) in the standard font.
+// One line of text: drawn with PrintTextAt(10, Y, BlackColor, Text) in the standard font.
 struct StoryLine {
-    int32_t y;
-    const char* text;
+    int32_t Y;
+    const char* Text;
 };
 
 // The step kinds of a page, in the order they run. A page is a list of these.
 struct PageText {  // the page's lines, in drawing order
-    std::vector<StoryLine> lines;
+    std::vector<StoryLine> Lines;
 };
 struct PageWaitKey {  // show what is drawn so far, clear the back screen, wait for a key
 };
-struct PagePicture {  // DrawImageFile(x, y, file, transparent)
-    const char* file;
-    int32_t x;
-    int32_t y;
-    int32_t transparent;
+struct PagePicture {  // DrawImageFile(X, Y, File, Transparent)
+    const char* File;
+    int32_t X;
+    int32_t Y;
+    int32_t Transparent;
 };
 struct PageCutIn {  // the picture alone slides down over a black screen
-    const char* file;
+    const char* File;
 };
-struct PageSound {  // PlayOneShotFile(file, playType)
-    const char* file;
-    int32_t playType;
+struct PageSound {  // PlayOneShotFile(File, PlayType)
+    const char* File;
+    int32_t PlayType;
 };
-struct PageMusicStart {  // StartMusicFile(file, playType), no volume change
-    const char* file;
-    int32_t playType;
+struct PageMusicStart {  // StartMusicFile(File, PlayType), no volume change
+    const char* File;
+    int32_t PlayType;
 };
 struct PageMusicHalt {  // HaltMusic
 };
 // One frame of a picture sequence: the pictures drawn in order, how the frame is shown, the
 // start-up sound played to its end (nullptr: none), and the wait after it.
 struct SequencePicture {
-    const char* file;
-    int32_t x;
-    int32_t y;
-    int32_t transparent;
+    const char* File;
+    int32_t X;
+    int32_t Y;
+    int32_t Transparent;
 };
 enum class FrameShow {
     Presented,  // ShowBackScreen, then WipeDrawTarget
     Copied,     // CopyBackScreenToWindow: the back screen keeps the frame
 };
 struct SequenceFrame {
-    std::vector<SequencePicture> pictures;
-    FrameShow show;
-    const int32_t* sound;  // e.g. &DamageSound; played with PlaySoundHandle(*sound, PlayWait, 1)
-    int32_t waitMs;
+    std::vector<SequencePicture> Pictures;
+    FrameShow Show;
+    const int32_t* Sound;  // e.g. &DamageSound; played with PlaySoundHandle(*Sound, PlayWait, 1)
+    int32_t WaitMs;
 };
 struct PagePictureSequence {
-    std::vector<SequenceFrame> frames;
+    std::vector<SequenceFrame> Frames;
 };
 using StoryStep = std::variant<PageText, PageWaitKey, PagePicture, PageCutIn, PageSound,
                                PageMusicStart, PageMusicHalt, PagePictureSequence>;
@@ -84,8 +84,8 @@ struct StoryPage {
 };
 // The pages of one stage, in ascending PageNumber.
 struct StoryStageScript {
-    int32_t stage;
-    std::vector<StoryPage> pages;
+    int32_t Stage;
+    std::vector<StoryPage> Pages;
 };
 // The script in three files: stages 0 to 11 and -1, 100 to 107, 108 to 114.
 extern const std::vector<StoryStageScript> NormalRouteScript;
@@ -105,8 +105,8 @@ extern const char* const LessonHeading;  // "【本日の教訓】"
 extern const char* const LessonFace;     // the lesson screen's font face
 extern const char* const GameFace;       // the face of every other text
 struct Lesson {
-    int32_t stage;
-    std::vector<StoryLine> lines;  // the heading first, where there is one
+    int32_t Stage;
+    std::vector<StoryLine> Lines;  // the heading first, where there is one
 };
 extern const std::vector<Lesson> Lessons;
 // The lines of a stage's lesson, or nullptr when the stage has none.
@@ -123,11 +123,11 @@ void ResetStoryGlobals();
 // ---- Endings ----
 enum class SlideKind { Hold, Pan };
 struct EndingSlide {
-    const char* frame;  // drawn over the photo, green left out
-    int32_t photo;      // the photo number N of "endp" N ".jpg" / "endpi" N ".jpg"
-    SlideKind kind;
-    int32_t firstX;  // a hold draws once at firstX (0)
-    int32_t lastX;   // a pan draws at every x from firstX to lastX
-    int32_t waitMs;  // after each drawing: the hold time, or 16 for a pan
+    const char* Frame;  // drawn over the photo, green left out
+    int32_t Photo;      // the photo number N of "endp" N ".jpg" / "endpi" N ".jpg"
+    SlideKind Kind;
+    int32_t FirstX;  // a hold draws once at FirstX (0)
+    int32_t LastX;   // a pan draws at every x from FirstX to LastX
+    int32_t WaitMs;  // after each drawing: the hold time, or 16 for a pan
 };
 extern const std::vector<EndingSlide> EndingSlides;

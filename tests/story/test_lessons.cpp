@@ -44,12 +44,12 @@ TEST_P(LessonLayout, DrawsTheLinesInTheLessonFaceAndSwitchesBackBeforeTheKey) {
         ASSERT_NE(lines, nullptr);
         ASSERT_EQ(lines->size(), c.ys.size());
         for (size_t i = 0; i < c.ys.size(); ++i) {
-            EXPECT_EQ((*lines)[i].y, c.ys[i]);
-            expected.push_back(storytest::Text(c.ys[i], (*lines)[i].text));
+            EXPECT_EQ((*lines)[i].Y, c.ys[i]);
+            expected.push_back(storytest::Text(c.ys[i], (*lines)[i].Text));
         }
-        EXPECT_EQ(std::string((*lines)[0].text) == "【本日の教訓】", c.heading);
+        EXPECT_EQ(std::string((*lines)[0].Text) == "【本日の教訓】", c.heading);
         for (size_t i = 1; i < lines->size(); ++i) {
-            EXPECT_STRNE((*lines)[i].text, "【本日の教訓】");
+            EXPECT_STRNE((*lines)[i].Text, "【本日の教訓】");
         }
     }
     for (const char* tail : {"BlitGraph 300 300 7001 1", "ShowBackScreen", "WipeDrawTarget",
@@ -89,7 +89,7 @@ TEST_P(LessonNames, NameTheStagesOpponentAsTheCastDoes) {
     const std::vector<StoryLine>* lines = LessonLines(c.stage);
     ASSERT_NE(lines, nullptr);
     std::string text;
-    for (const StoryLine& line : *lines) text += line.text;
+    for (const StoryLine& line : *lines) text += line.Text;
     const CastMember* named = FindCastMember(c.character);
     ASSERT_NE(named, nullptr);
     std::string fullName = named->FullName;
@@ -109,7 +109,7 @@ INSTANTIATE_TEST_SUITE_P(Stages, LessonNames,
 std::vector<std::pair<int32_t, const char*>> AllLessonLines() {
     std::vector<std::pair<int32_t, const char*>> out;
     for (const Lesson& lesson : Lessons) {
-        for (const StoryLine& line : lesson.lines) out.emplace_back(lesson.stage, line.text);
+        for (const StoryLine& line : lesson.Lines) out.emplace_back(lesson.Stage, line.Text);
     }
     return out;
 }
@@ -184,16 +184,16 @@ TEST_F(LessonScreen, LinesThirtyTwoPixelsApartNeverTouch) {
 
 TEST(StoryTexts, EveryScriptLineConvertsToCp932WithoutAPercentSign) {
     for (const StoryStageScript* stage : StoryScriptStages()) {
-        for (const StoryPage& page : stage->pages) {
+        for (const StoryPage& page : stage->Pages) {
             for (const StoryStep& step : page.Steps) {
                 const auto* text = std::get_if<PageText>(&step);
                 if (!text) continue;
-                for (const StoryLine& line : text->lines) {
+                for (const StoryLine& line : text->Lines) {
                     bool ok = false;
-                    ToCp932(line.text, ok);
-                    EXPECT_TRUE(ok || line.text[0] == '\0')
-                        << "stage " << stage->stage << " page " << page.PageNumber;
-                    EXPECT_EQ(std::strchr(line.text, '%'), nullptr);
+                    ToCp932(line.Text, ok);
+                    EXPECT_TRUE(ok || line.Text[0] == '\0')
+                        << "stage " << stage->Stage << " page " << page.PageNumber;
+                    EXPECT_EQ(std::strchr(line.Text, '%'), nullptr);
                 }
             }
         }

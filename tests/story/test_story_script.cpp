@@ -46,27 +46,27 @@ std::string PlayName(int32_t type) {
 struct StepWords {
     std::string operator()(const PageText& s) const {
         std::string out = "Text";
-        for (const StoryLine& line : s.lines) {
+        for (const StoryLine& line : s.Lines) {
             out += ' ';
-            out += std::to_string(line.y);
+            out += std::to_string(line.Y);
         }
         return out;
     }
     std::string operator()(const PageWaitKey&) const { return "WaitKey"; }
     std::string operator()(const PagePicture& s) const {
-        return "Picture " + std::string(s.file) + " " + std::to_string(s.x) + " " +
-               std::to_string(s.y) + " " + std::to_string(s.transparent);
+        return "Picture " + std::string(s.File) + " " + std::to_string(s.X) + " " +
+               std::to_string(s.Y) + " " + std::to_string(s.Transparent);
     }
-    std::string operator()(const PageCutIn& s) const { return "CutIn " + std::string(s.file); }
+    std::string operator()(const PageCutIn& s) const { return "CutIn " + std::string(s.File); }
     std::string operator()(const PageSound& s) const {
-        return "Sound " + std::string(s.file) + " " + PlayName(s.playType);
+        return "Sound " + std::string(s.File) + " " + PlayName(s.PlayType);
     }
     std::string operator()(const PageMusicStart& s) const {
-        return "Music " + std::string(s.file) + " " + PlayName(s.playType);
+        return "Music " + std::string(s.File) + " " + PlayName(s.PlayType);
     }
     std::string operator()(const PageMusicHalt&) const { return "Halt"; }
     std::string operator()(const PagePictureSequence& s) const {
-        return "Sequence " + std::to_string(s.frames.size());
+        return "Sequence " + std::to_string(s.Frames.size());
     }
 };
 
@@ -85,7 +85,7 @@ std::vector<StoryLine> LinesOf(const StoryPage& page) {
     std::vector<StoryLine> out;
     for (const StoryStep& step : page.Steps) {
         if (const auto* text = std::get_if<PageText>(&step)) {
-            out.insert(out.end(), text->lines.begin(), text->lines.end());
+            out.insert(out.end(), text->Lines.begin(), text->Lines.end());
         }
     }
     return out;
@@ -488,7 +488,7 @@ TEST(SceneSummary, EveryStageShowsItsPagesPassesOverItsNumbersAndEndsOnItsLastPa
 
 TEST(SceneSummary, TheScriptHoldsExactlyTheStagesWithScenes) {
     std::vector<int32_t> stages;
-    for (const StoryStageScript* s : StoryScriptStages()) stages.push_back(s->stage);
+    for (const StoryStageScript* s : StoryScriptStages()) stages.push_back(s->Stage);
     std::vector<int32_t> want = Join({Range(0, 11), {-1}, Range(100, 114)});
     EXPECT_EQ(stages, want);
     for (const Summary& s : Summaries) EXPECT_NE(StoryScript(s.stage), nullptr) << s.stage;
@@ -498,7 +498,7 @@ TEST(SceneSummary, TheScriptHoldsExactlyTheStagesWithScenes) {
     // Each of the three script lists holds its own stages.
     auto stagesOf = [](const std::vector<StoryStageScript>& list) {
         std::vector<int32_t> out;
-        for (const StoryStageScript& s : list) out.push_back(s.stage);
+        for (const StoryStageScript& s : list) out.push_back(s.Stage);
         return out;
     };
     EXPECT_EQ(stagesOf(NormalRouteScript), Join({Range(0, 11), {-1}}));
@@ -535,24 +535,24 @@ TEST(FinishingPose, SixFramesPileUpThePanelsWithTheirSoundsAndWaits) {
         {{3, 4, 5, 6}, FrameShow::Presented, &DamageSound, 300},
         {{7, 3, 4, 5, 6}, FrameShow::Copied, &JingleSound, 300},
     };
-    ASSERT_EQ(sequence->frames.size(), frames.size());
+    ASSERT_EQ(sequence->Frames.size(), frames.size());
     for (size_t i = 0; i < frames.size(); ++i) {
         SCOPED_TRACE("frame " + std::to_string(i + 1));
-        const SequenceFrame& got = sequence->frames[i];
+        const SequenceFrame& got = sequence->Frames[i];
         std::vector<std::string> drawn;
-        for (const SequencePicture& p : got.pictures) {
-            drawn.push_back(std::string(p.file) + " " + std::to_string(p.x) + " " +
-                            std::to_string(p.y) + " " + std::to_string(p.transparent));
+        for (const SequencePicture& p : got.Pictures) {
+            drawn.push_back(std::string(p.File) + " " + std::to_string(p.X) + " " +
+                            std::to_string(p.Y) + " " + std::to_string(p.Transparent));
         }
         std::vector<std::string> want = {base};
         for (int n : frames[i].panels) want.push_back(panels.at(n));
         EXPECT_EQ(drawn, want);
-        EXPECT_EQ(got.show, frames[i].show);
-        EXPECT_EQ(got.sound, frames[i].sound);
-        EXPECT_EQ(got.waitMs, frames[i].waitMs);
+        EXPECT_EQ(got.Show, frames[i].show);
+        EXPECT_EQ(got.Sound, frames[i].sound);
+        EXPECT_EQ(got.WaitMs, frames[i].waitMs);
     }
     // The page plays the sequence that the game names for it.
-    EXPECT_EQ(sequence->frames.size(), FinishingPoseSequence.frames.size());
+    EXPECT_EQ(sequence->Frames.size(), FinishingPoseSequence.Frames.size());
 }
 
 // ---- Text of every line ----
@@ -567,10 +567,10 @@ struct ScriptLine {
 std::vector<ScriptLine> AllLines() {
     std::vector<ScriptLine> out;
     for (const StoryStageScript* s : StoryScriptStages()) {
-        for (const StoryPage& page : s->pages) {
+        for (const StoryPage& page : s->Pages) {
             std::vector<StoryLine> lines = LinesOf(page);
             for (size_t i = 0; i < lines.size(); ++i) {
-                out.push_back({s->stage, page.PageNumber, i, lines[i]});
+                out.push_back({s->Stage, page.PageNumber, i, lines[i]});
             }
         }
     }
@@ -579,7 +579,7 @@ std::vector<ScriptLine> AllLines() {
 
 std::string Where(const ScriptLine& l) {
     return "stage " + std::to_string(l.stage) + " page " + std::to_string(l.page) + " line " +
-           std::to_string(l.index) + ": " + l.line.text;
+           std::to_string(l.index) + ": " + l.line.Text;
 }
 
 using support::ToCp932;
@@ -626,11 +626,11 @@ TEST(LineLimits, NormalRouteLinesFitIn37Cp932BytesAndThreeRows) {
         if (l.stage >= 100) continue;
         ++lines;
         bool ok = false;
-        std::string sjis = ToCp932(l.line.text, ok);
+        std::string sjis = ToCp932(l.line.Text, ok);
         EXPECT_TRUE(ok) << Where(l);
         EXPECT_LE(sjis.size(), 37u) << Where(l);
         EXPECT_LT(l.index, 3u) << Where(l);
-        EXPECT_EQ(std::strchr(l.line.text, '%'), nullptr) << Where(l);
+        EXPECT_EQ(std::strchr(l.line.Text, '%'), nullptr) << Where(l);
     }
     EXPECT_GT(lines, 80u);
 }
@@ -641,11 +641,11 @@ TEST(LineLimits, OtherWorldLinesAreFullWidthWithinTheirLengthsAndFourRows) {
         if (l.stage < 100) continue;
         ++lines;
         const int shortest = l.stage <= 107 ? 3 : 1;
-        int length = FullWidthLength(l.line.text);
+        int length = FullWidthLength(l.line.Text);
         EXPECT_GE(length, shortest) << Where(l);  // -1: not full-width
         EXPECT_LE(length, 17) << Where(l);
         EXPECT_LT(l.index, 4u) << Where(l);
-        EXPECT_EQ(std::strchr(l.line.text, '%'), nullptr) << Where(l);
+        EXPECT_EQ(std::strchr(l.line.Text, '%'), nullptr) << Where(l);
     }
     EXPECT_GT(lines, 250u);
 }
@@ -653,7 +653,7 @@ TEST(LineLimits, OtherWorldLinesAreFullWidthWithinTheirLengthsAndFourRows) {
 TEST(LineLimits, OnlyTheTwoSilentPagesOfStage4HaveEmptyText) {
     std::set<std::pair<int32_t, int32_t>> empty;
     for (const ScriptLine& l : AllLines()) {
-        if (l.line.text[0] == '\0') empty.insert({l.stage, l.page});
+        if (l.line.Text[0] == '\0') empty.insert({l.stage, l.page});
     }
     EXPECT_EQ(empty, (std::set<std::pair<int32_t, int32_t>>{{4, 2}, {4, 4}}));
     for (int32_t page : {2, 4}) {
@@ -679,7 +679,7 @@ TEST(LineLimits, IndentedLinesOpenWithTheirIdeographicSpaces) {
         ASSERT_NE(page, nullptr);
         std::vector<StoryLine> lines = LinesOf(*page);
         ASSERT_GT(lines.size(), c.index);
-        std::vector<std::string> chars = Characters(lines[c.index].text);
+        std::vector<std::string> chars = Characters(lines[c.index].Text);
         ASSERT_GT(chars.size(), static_cast<size_t>(c.spaces));
         for (int i = 0; i < c.spaces; ++i) EXPECT_EQ(chars[i], space) << c.stage << " " << i;
         EXPECT_NE(chars[c.spaces], space) << c.stage;
@@ -689,7 +689,7 @@ TEST(LineLimits, IndentedLinesOpenWithTheirIdeographicSpaces) {
         bool indented =
             (l.stage == 100 && l.page == 0 && l.index == 1) || (l.stage == 114 && l.page == 10);
         if (indented) continue;
-        EXPECT_NE(std::string(l.line.text).rfind(space, 0), 0u) << Where(l);
+        EXPECT_NE(std::string(l.line.Text).rfind(space, 0), 0u) << Where(l);
     }
 }
 
@@ -710,15 +710,15 @@ TEST(LineLimits, AsidesAndThoughtsStandInFullWidthParentheses) {
         ASSERT_NE(page, nullptr);
         std::vector<StoryLine> lines = LinesOf(*page);
         ASSERT_GT(lines.size(), c.last);
-        std::vector<std::string> first = Characters(lines[c.first].text);
-        std::vector<std::string> last = Characters(lines[c.last].text);
+        std::vector<std::string> first = Characters(lines[c.first].Text);
+        std::vector<std::string> last = Characters(lines[c.last].Text);
         EXPECT_EQ(first.front(), "（");
         EXPECT_EQ(last.back(), "）");
     }
     // Stage 5's aside is the narrator's, not the speaker's first line.
     const StoryPage* page = FindPage(5, 4);
     ASSERT_NE(page, nullptr);
-    EXPECT_NE(Characters(LinesOf(*page)[0].text).front(), "（");
+    EXPECT_NE(Characters(LinesOf(*page)[0].Text).front(), "（");
 }
 
 // ---- Lines said twice ----
@@ -733,7 +733,7 @@ const char* TextAt(const SharedLine& at) {
     const StoryPage* page = FindPage(at.stage, at.page);
     if (page == nullptr) return nullptr;
     std::vector<StoryLine> lines = LinesOf(*page);
-    return at.index < lines.size() ? lines[at.index].text : nullptr;
+    return at.index < lines.size() ? lines[at.index].Text : nullptr;
 }
 
 TEST(SharedLines, LinesSaidOnSeveralPagesAreTheSameText) {
@@ -779,8 +779,8 @@ TEST(Names, EveryNarrationButTheFinalesNamesItsMemberInFull) {
         ASSERT_NE(page, nullptr);
         std::vector<StoryLine> lines = LinesOf(*page);
         ASSERT_FALSE(lines.empty());
-        EXPECT_EQ(std::string(lines[0].text).rfind(member->FullName, 0), 0u)
-            << "stage " << c.stage << ": " << lines[0].text;
+        EXPECT_EQ(std::string(lines[0].Text).rfind(member->FullName, 0), 0u)
+            << "stage " << c.stage << ": " << lines[0].Text;
     }
 }
 
@@ -795,7 +795,7 @@ TEST(Names, TheScriptsNicknamesAreTheCasts) {
         EXPECT_EQ(member->Nickname, nickname);
         bool used = false;
         for (const ScriptLine& l : AllLines()) {
-            used = used || std::strstr(l.line.text, member->Nickname) != nullptr;
+            used = used || std::strstr(l.line.Text, member->Nickname) != nullptr;
         }
         EXPECT_TRUE(used) << nickname;
     }
@@ -812,7 +812,7 @@ TEST(Names, HeroAndGuideAddressEachOtherByTheirNames) {
     for (const ScriptLine& l : AllLines()) {
         if (l.stage < 100 || l.stage > 109 || l.page == 0) continue;
         const bool hero = l.page % 2 == 1;
-        const std::string text = l.line.text;
+        const std::string text = l.line.Text;
         if (hero) {
             EXPECT_EQ(text.find("ジルヴァ"), std::string::npos) << Where(l);
             heroNamesGuide |= text.find("ミルダ") != std::string::npos;
@@ -836,22 +836,22 @@ struct FileUse {
 std::vector<FileUse> AllFiles() {
     std::vector<FileUse> out;
     for (const StoryStageScript* s : StoryScriptStages()) {
-        for (const StoryPage& page : s->pages) {
+        for (const StoryPage& page : s->Pages) {
             const std::string where =
-                "stage " + std::to_string(s->stage) + " page " + std::to_string(page.PageNumber);
+                "stage " + std::to_string(s->Stage) + " page " + std::to_string(page.PageNumber);
             for (const StoryStep& step : page.Steps) {
                 if (const auto* p = std::get_if<PagePicture>(&step)) {
-                    out.push_back({p->file, assets::AssetKind::Picture, where});
+                    out.push_back({p->File, assets::AssetKind::Picture, where});
                 } else if (const auto* c = std::get_if<PageCutIn>(&step)) {
-                    out.push_back({c->file, assets::AssetKind::Picture, where});
+                    out.push_back({c->File, assets::AssetKind::Picture, where});
                 } else if (const auto* snd = std::get_if<PageSound>(&step)) {
-                    out.push_back({snd->file, assets::AssetKind::Sound, where});
+                    out.push_back({snd->File, assets::AssetKind::Sound, where});
                 } else if (const auto* m = std::get_if<PageMusicStart>(&step)) {
-                    out.push_back({m->file, assets::AssetKind::Music, where});
+                    out.push_back({m->File, assets::AssetKind::Music, where});
                 } else if (const auto* seq = std::get_if<PagePictureSequence>(&step)) {
-                    for (const SequenceFrame& f : seq->frames) {
-                        for (const SequencePicture& p : f.pictures) {
-                            out.push_back({p.file, assets::AssetKind::Picture, where});
+                    for (const SequenceFrame& f : seq->Frames) {
+                        for (const SequencePicture& p : f.Pictures) {
+                            out.push_back({p.File, assets::AssetKind::Picture, where});
                         }
                     }
                 }
@@ -913,8 +913,8 @@ TEST_F(LineWidth, EveryLineRendersWithin630PixelsInTheGameFont) {
     EXPECT_GT(InkWidth("酒酒酒酒酒酒酒酒酒酒酒酒酒酒酒酒酒酒酒酒酒酒"), 630);
     size_t measured = 0;
     for (const ScriptLine& l : AllLines()) {
-        const int width = InkWidth(l.line.text);
-        if (l.line.text[0] != '\0') {
+        const int width = InkWidth(l.line.Text);
+        if (l.line.Text[0] != '\0') {
             EXPECT_GT(width, 0) << Where(l) << ": nothing drawn";
             ++measured;
         }

@@ -47,9 +47,9 @@ TEST_F(EndToEnd, SavedFinalePlaysTheFinaleItsClosingWordsAndTheNormalEnding) {
     for (const StoryPage& page : *pages) {
         for (const StoryStep& step : page.Steps) {
             if (const auto* text = std::get_if<PageText>(&step)) {
-                for (const StoryLine& line : text->lines) {
-                    at = storytest::Find(calls, storytest::Text(line.y, line.text), at);
-                    ASSERT_LT(at, calls.size()) << line.text;
+                for (const StoryLine& line : text->Lines) {
+                    at = storytest::Find(calls, storytest::Text(line.Y, line.Text), at);
+                    ASSERT_LT(at, calls.size()) << line.Text;
                 }
             }
         }
@@ -60,8 +60,8 @@ TEST_F(EndToEnd, SavedFinalePlaysTheFinaleItsClosingWordsAndTheNormalEnding) {
     const std::vector<StoryLine>* closing = LessonLines(StageNormalFinale);
     ASSERT_NE(closing, nullptr);
     for (const StoryLine& line : *closing) {
-        at = storytest::Find(calls, storytest::Text(line.y, line.text), at);
-        ASSERT_LT(at, calls.size()) << line.text;
+        at = storytest::Find(calls, storytest::Text(line.Y, line.Text), at);
+        ASSERT_LT(at, calls.size()) << line.Text;
     }
     // Then the normal ending, with the hint of the first clear.
     at = storytest::Find(calls, "SetColorKey 0 255 0", at);

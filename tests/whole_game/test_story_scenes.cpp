@@ -48,8 +48,8 @@ std::string Picture(int x, int y, const std::string& file, int transparent) {
 }
 
 std::string Text(const StoryLine& line) {
-    return "PrintTextAt 10 " + std::to_string(line.y) + " " + std::to_string(BlackColor) + " " +
-           line.text;
+    return "PrintTextAt 10 " + std::to_string(line.Y) + " " + std::to_string(BlackColor) + " " +
+           line.Text;
 }
 
 const StoryPage* FindPage(int32_t stage, int32_t number) {
@@ -146,7 +146,7 @@ class SceneReplay : public ::testing::Test {
             std::vector<std::string> expected;
             for (const StoryStep& step : page->Steps) {
                 if (const auto* text = std::get_if<PageText>(&step)) {
-                    for (const StoryLine& line : text->lines) expected.push_back(Text(line));
+                    for (const StoryLine& line : text->Lines) expected.push_back(Text(line));
                 }
             }
             EXPECT_EQ(printed, expected);
@@ -230,7 +230,7 @@ TEST_F(SceneReplay, Stage0PlaysTheFinishingPoseBetweenTheTwoKeysOfPage4) {
 
     const StoryPage* page = FindPage(0, 4);
     ASSERT_NE(page, nullptr);
-    const StoryLine last = std::get<PageText>(page->Steps[0]).lines.back();
+    const StoryLine last = std::get<PageText>(page->Steps[0]).Lines.back();
     std::vector<std::string> afterText = PassFrom(4, Text(last));
     ASSERT_FALSE(afterText.empty());
     afterText.erase(afterText.begin());

@@ -42,33 +42,33 @@ struct StepPrinter {
     void Mark(const std::string& text) const { Row(stage, page, "-", "[" + text + "]"); }
 
     void operator()(const PageText& s) const {
-        for (const StoryLine& line : s.lines) Row(stage, page, Number(line.y), line.text);
+        for (const StoryLine& line : s.Lines) Row(stage, page, Number(line.Y), line.Text);
     }
     void operator()(const PageWaitKey&) const { Mark("PageWaitKey"); }
     void operator()(const PagePicture& s) const {
-        Mark("PagePicture " + std::string(s.file) + " " + Number(s.x) + " " + Number(s.y) + " " +
-             Number(s.transparent));
+        Mark("PagePicture " + std::string(s.File) + " " + Number(s.X) + " " + Number(s.Y) + " " +
+             Number(s.Transparent));
     }
-    void operator()(const PageCutIn& s) const { Mark("PageCutIn " + std::string(s.file)); }
+    void operator()(const PageCutIn& s) const { Mark("PageCutIn " + std::string(s.File)); }
     void operator()(const PageSound& s) const {
-        Mark("PageSound " + std::string(s.file) + " " + PlayType(s.playType));
+        Mark("PageSound " + std::string(s.File) + " " + PlayType(s.PlayType));
     }
     void operator()(const PageMusicStart& s) const {
-        Mark("PageMusicStart " + std::string(s.file) + " " + PlayType(s.playType));
+        Mark("PageMusicStart " + std::string(s.File) + " " + PlayType(s.PlayType));
     }
     void operator()(const PageMusicHalt&) const { Mark("PageMusicHalt"); }
     void operator()(const PagePictureSequence& s) const {
-        Mark("PagePictureSequence of " + Number(static_cast<int32_t>(s.frames.size())) + " frames");
-        for (const SequenceFrame& f : s.frames) {
+        Mark("PagePictureSequence of " + Number(static_cast<int32_t>(s.Frames.size())) + " frames");
+        for (const SequenceFrame& f : s.Frames) {
             std::string text = "frame:";
-            for (const SequencePicture& p : f.pictures) {
+            for (const SequencePicture& p : f.Pictures) {
                 text += ' ';
-                text += p.file;
+                text += p.File;
             }
-            text += f.show == FrameShow::Presented ? ", presented" : ", copied";
-            if (f.sound == &DamageSound) text += ", DamageSound";
-            if (f.sound == &JingleSound) text += ", JingleSound";
-            text += ", " + Number(f.waitMs) + " ms";
+            text += f.Show == FrameShow::Presented ? ", presented" : ", copied";
+            if (f.Sound == &DamageSound) text += ", DamageSound";
+            if (f.Sound == &JingleSound) text += ", JingleSound";
+            text += ", " + Number(f.WaitMs) + " ms";
             Mark(text);
         }
     }
@@ -99,9 +99,9 @@ int main(int argc, char** argv) {
     }
     std::printf("# scenes: stage, page, y, line\n");
     for (const StoryStageScript* scene : StoryScriptStages()) {
-        if (!Wanted(stages, scene->stage)) continue;
-        for (const StoryPage& page : scene->pages) {
-            StepPrinter printer{scene->stage, Number(page.PageNumber)};
+        if (!Wanted(stages, scene->Stage)) continue;
+        for (const StoryPage& page : scene->Pages) {
+            StepPrinter printer{scene->Stage, Number(page.PageNumber)};
             for (const StoryStep& step : page.Steps) std::visit(printer, step);
             if (page.Skip == SkipToEnd) {
                 printer.Mark("SkipToEnd");
@@ -112,9 +112,9 @@ int main(int argc, char** argv) {
     }
     std::printf("# lessons: stage, lesson, y, line\n");
     for (const Lesson& lesson : Lessons) {
-        if (!Wanted(stages, lesson.stage)) continue;
-        for (const StoryLine& line : lesson.lines) {
-            Row(lesson.stage, "lesson", Number(line.y), line.text);
+        if (!Wanted(stages, lesson.Stage)) continue;
+        for (const StoryLine& line : lesson.Lines) {
+            Row(lesson.Stage, "lesson", Number(line.Y), line.Text);
         }
     }
     return 0;
