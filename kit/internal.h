@@ -4,6 +4,7 @@
 #include <SDL.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <functional>
 #include <initializer_list>
 #include <memory>
@@ -85,6 +86,13 @@ bool AudioInit();  // audio.cpp; never fails the kit for lack of a device
 void AudioShutdown();
 bool NetInit();  // net.cpp
 void NetShutdown();
+
+// ---- The game binary's start-up (startup.cpp) ----
+// Called by main before anything else. When the working directory holds no pkfile folder and no
+// pkfile.dat, changes to the binary's folder when that holds them; when neither does, stays and
+// writes one line to `err` naming the folders looked in. True when the assets were found.
+bool EnterAssetFolder(const std::string& binaryFolder, std::FILE* err);
+bool EnterAssetFolder();  // from the binary's own folder, to standard error
 
 // ---- Number entry support (video.cpp, input.cpp) ----
 // Shows on the window the picture it showed last (the last present or CopyBackScreenToWindow) with
