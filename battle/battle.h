@@ -100,6 +100,9 @@ void SlideCutInDown();
 void CutIn(const char* file, int32_t endX = 0, int32_t y = 0);
 // Shows the back screen and clears it.
 void Present();
+// Character 12 holding on at 1 HP: his cut-in and two pictures with their sounds, shown by the
+// side that survives and, in versus mode, by its peer.
+void ShowSurvivalCutIn();
 // Pieces of the battle screen that the cut-in slides draw beneath their picture as well.
 void DrawBoardCells();
 void DrawBattlePortraits();

@@ -44,6 +44,18 @@ void Present() {
     WipeDrawTarget();
 }
 
+void ShowSurvivalCutIn() {
+    CutIn("pkfile\\rumokime.jpg");
+    DrawImageFile(50, 300, "pkfile\\rumokime2.jpg", 0);
+    Present();
+    PlaySoundHandle(JingleSound, PlayBackground, 1);
+    WaitMilliseconds(500);
+    DrawImageFile(50, 300, "pkfile\\rumokime3.jpg", 0);
+    Present();
+    PlaySoundHandle(DamageSound, PlayBackground, 1);
+    WaitMilliseconds(500);
+}
+
 void SlideCutInDown() {
     for (int32_t y = 0; y <= 480; y += 10) DrawSlideFrame(0, y);
 }

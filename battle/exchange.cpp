@@ -30,17 +30,7 @@ void TakeHit() {
 void Survive() {
     PlayerHp = 1;
     SpecialState = SpecialSurvived;
-    CutIn("pkfile\\rumokime.jpg");
-    DrawImageFile(50, 300, "pkfile\\rumokime2.jpg", 0);
-    ShowBackScreen();
-    WipeDrawTarget();
-    PlaySoundHandle(JingleSound, PlayBackground, 1);
-    WaitMilliseconds(500);
-    DrawImageFile(50, 300, "pkfile\\rumokime3.jpg", 0);
-    ShowBackScreen();
-    WipeDrawTarget();
-    PlaySoundHandle(DamageSound, PlayBackground, 1);
-    WaitMilliseconds(500);
+    ShowSurvivalCutIn();
 }
 
 void SendRecord() {

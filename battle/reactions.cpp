@@ -7,23 +7,6 @@
 #include "game/game_state.h"
 #include "kit/kit.h"
 
-namespace {
-
-// The pictures and sounds that the surviving peer shows itself.
-void ShowPeerSurvival() {
-    CutIn("pkfile\\rumokime.jpg");
-    DrawImageFile(50, 300, "pkfile\\rumokime2.jpg", 0);
-    Present();
-    PlaySoundHandle(JingleSound, PlayBackground, 1);
-    WaitMilliseconds(500);
-    DrawImageFile(50, 300, "pkfile\\rumokime3.jpg", 0);
-    Present();
-    PlaySoundHandle(DamageSound, PlayBackground, 1);
-    WaitMilliseconds(500);
-}
-
-}  // namespace
-
 // Each test sees the values that the tests before it in the same call have left. A state that no
 // test names (a hostile or broken peer's) shows nothing.
 void ReactToOpponentSpecial() {
@@ -61,7 +44,7 @@ void ReactToOpponentSpecial() {
         OpponentSpecialSeen = SaturatingAdd(OpponentSpecialSeen, 1);
     }
     if (OpponentSpecialState == SpecialSurvived && OpponentSpecialSeen == 0) {
-        ShowPeerSurvival();
+        ShowSurvivalCutIn();
         PlayerHp = 0;
         OpponentSpecialSeen = 1;
     }

@@ -111,7 +111,7 @@ TEST(AssetList, HoldsEveryFileNamedInTheGameCode) {
     const std::regex literal(
         R"re("(?:pkfile\\\\)?([A-Za-z0-9_]+\.(?:jpg|JPG|bmp|wav|mp3|mid))")re");
     std::set<std::string> found;
-    for (const char* area : {"shell", "battle", "story"}) {
+    for (const char* area : {"game", "shell", "battle", "story"}) {
         const fs::path dir = fs::path(PONTARA_SOURCE_DIR) / area;
         ASSERT_TRUE(fs::is_directory(dir)) << dir;
         for (const auto& entry : fs::recursive_directory_iterator(dir)) {
