@@ -29,6 +29,9 @@ struct ReplayScript {
     std::vector<ReplayShot> shots;
     uint64_t maxMs = 3600ull * 1000;  // virtual time after which the window closes
     uint64_t maxCalls = 200'000'000;  // kit calls after which the window closes
+    // Kit calls in a row without a present, a key wait or a number entry, after which the window
+    // closes: a loop that neither presents nor waits for input takes no input step.
+    uint64_t maxCallsWithoutFrame = 10'000'000;
 };
 
 // Parses a script. On a fault, false and `error` as "line N: what is wrong".
@@ -45,12 +48,15 @@ struct ReplayStats {
     uint64_t virtualMs = 0;  // the virtual clock when the entry returned
     uint64_t frames = 0;     // frames presented
     uint64_t calls = 0;      // kit calls made
+    bool stalled = false;  // the window was closed after maxCallsWithoutFrame calls without a frame
 };
 
 // Runs `entry` on the test backend in the working directory with the script's input; the end of
 // the input closes the window. Writes the trace and the shots. Returns false (with `error`) when
 // a file could not be set up or written; `result` is the entry's result. A watched file that was
-// written since the last look shows in the trace as `FileWritten NAME HEX` (its bytes in hex);
+// written since the last look shows in the trace as `FileWritten NAME HEX` (its bytes in hex, at
+// most the first MiB, followed by `cut` when there were more), one that became something other
+// than a regular file as `FileNotRegular NAME KIND`;
 // the files are looked at before every ProcessMessage, ShowBackScreen, WaitAnyInput and
 // ShutdownLibrary call and once more when the entry returns.
 bool RunReplay(const ReplayScript& script, const ReplayOptions& options,

@@ -1,6 +1,7 @@
 // The replay engine: parses input scripts and plays them against the game on the test backend.
 #include "kit/replay.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -90,7 +91,43 @@ std::string HexBytes(const std::string& bytes) {
     return hex;
 }
 
-// Returns the trace line's event when the file was written or removed since the last look.
+constexpr size_t kMaxWatchedBytes = 1 << 20;  // a watched file's bytes traced at most
+
+const char* KindOf(mode_t mode) {
+    if (S_ISDIR(mode)) return "directory";
+    if (S_ISFIFO(mode)) return "fifo";
+    if (S_ISCHR(mode) || S_ISBLK(mode)) return "device";
+    if (S_ISSOCK(mode)) return "socket";
+    return "other";
+}
+
+// The first bytes of a regular file, opened without waiting in case it is no longer one; false
+// when it cannot be read as a file.
+bool ReadWatched(const std::string& name, std::string& bytes, bool& cut) {
+    bytes.clear();
+    cut = false;
+    const int fd = ::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) return false;
+    struct stat st {};
+    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    char buffer[65536];
+    while (ok && bytes.size() <= kMaxWatchedBytes) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) ok = false;
+        if (n <= 0) break;
+        bytes.append(buffer, static_cast<size_t>(n));
+    }
+    ::close(fd);
+    if (bytes.size() > kMaxWatchedBytes) {
+        bytes.resize(kMaxWatchedBytes);
+        cut = true;
+    }
+    return ok;
+}
+
+// Returns the trace line's event when the file was written or removed since the last look. What
+// is not a regular file is traced as such, never read.
 bool LookAt(WatchedFile& file, uint64_t time, TraceEvent& event) {
     struct stat now {};
     const bool present = ::stat(file.name.c_str(), &now) == 0;
@@ -101,10 +138,23 @@ bool LookAt(WatchedFile& file, uint64_t time, TraceEvent& event) {
         event = {time, "FileRemoved", {file.name}};
         return true;
     }
-    std::ifstream in(file.name, std::ios::binary);
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string bytes;
+    bool cut = false;
+    if (!S_ISREG(now.st_mode) || !ReadWatched(file.name, bytes, cut)) {
+        event = {time,
+                 "FileNotRegular",
+                 {file.name, S_ISREG(now.st_mode) ? "unreadable" : KindOf(now.st_mode)}};
+        return true;
+    }
     event = {time, "FileWritten", {file.name, HexBytes(bytes)}};
+    if (cut) event.args.push_back("cut");
     return true;
+}
+
+// Calls that end a stretch without a frame: a present, or a wait that takes the next input step.
+bool IsFrameOrInput(const std::string& op) {
+    return op == "ShowBackScreen" || op == "CopyBackScreenToWindow" || op == "WaitAnyInput" ||
+           op == "ReadTypedNumber";
 }
 
 bool IsLookPoint(const std::string& op) {
@@ -217,13 +267,15 @@ bool ParseReplayScript(const std::string& text, ReplayScript& script, std::strin
             script.shots.push_back(shot);
         } else if (cmd == "limit") {
             if (n != 2 || !ParseInt(w[2], 1, INT64_MAX, v))
-                return fail("expected: limit ms|calls N");
+                return fail("expected: limit ms|calls|stall N");
             if (Lower(w[1]) == "ms") {
                 script.maxMs = static_cast<uint64_t>(v);
             } else if (Lower(w[1]) == "calls") {
                 script.maxCalls = static_cast<uint64_t>(v);
+            } else if (Lower(w[1]) == "stall") {
+                script.maxCallsWithoutFrame = static_cast<uint64_t>(v);
             } else {
-                return fail("expected: limit ms|calls N");
+                return fail("expected: limit ms|calls|stall N");
             }
         } else {
             return fail("unknown command: " + w[0]);
@@ -267,6 +319,11 @@ bool RunReplay(const ReplayScript& script, const ReplayOptions& options,
         return false;
     }
     if (script.seedSave) {
+        const fs::file_status status = fs::status("save.bin", ec);
+        if (fs::exists(status) && !fs::is_regular_file(status)) {
+            error = "save.bin is not a regular file";
+            return false;
+        }
         unsigned char bytes[20];
         for (int i = 0; i < 5; ++i) {
             auto u = static_cast<uint32_t>(script.save[i]);
@@ -308,6 +365,8 @@ bool RunReplay(const ReplayScript& script, const ReplayOptions& options,
         watched.push_back(file);
     }
     uint64_t calls = 0;
+    uint64_t withoutFrame = 0;
+    bool stalled = false;
     auto look = [&](uint64_t time) {
         for (WatchedFile& file : watched) {
             TraceEvent event;
@@ -319,13 +378,20 @@ bool RunReplay(const ReplayScript& script, const ReplayOptions& options,
         ++calls;
         if (!watched.empty() && IsLookPoint(e.op)) look(e.time);
         if (trace.is_open()) trace << TraceLine(e) << '\n';
+        // A game looping without a frame (waiting for a peer that never comes, say) takes no step
+        // of the input, and the virtual clock may stand still: the run ends here instead.
+        withoutFrame = IsFrameOrInput(e.op) ? 0 : withoutFrame + 1;
+        if (withoutFrame >= script.maxCallsWithoutFrame && !stalled) {
+            stalled = true;
+            CloseWindow();
+        }
     });
 
     result = entry();
 
     look(Now());
     SetTraceSink(nullptr);
-    if (stats != nullptr) *stats = ReplayStats{Now(), FrameCount(), calls};
+    if (stats != nullptr) *stats = ReplayStats{Now(), FrameCount(), calls, stalled};
     bool ok = true;
     for (const ReplayShot& s : script.shots) {
         uint64_t index = s.last ? FrameCount() - 1 : s.index;

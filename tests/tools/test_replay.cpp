@@ -3,6 +3,8 @@
 #include <SDL.h>
 #include <SDL_image.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -84,6 +86,8 @@ TEST(ReplayScript, ReadsEveryCommand) {
     EXPECT_TRUE(s.shots[1].last);
     EXPECT_EQ(s.maxMs, 5000u);
     EXPECT_EQ(s.maxCalls, 99u);
+    ASSERT_TRUE(kittest::ParseReplayScript("limit stall 77\n", s, error));
+    EXPECT_EQ(s.maxCallsWithoutFrame, 77u);
     EXPECT_TRUE(s.watched.empty());
     ASSERT_TRUE(kittest::ParseReplayScript("watch save.bin\nwatch other.dat\n", s, error));
     EXPECT_EQ(s.watched, (std::vector<std::string>{"save.bin", "other.dat"}));
@@ -277,6 +281,93 @@ TEST(Replay, AGameStuckInALoopStillEnds) {
 
 int RunTool(const std::string& args) {
     return support::RunReplayTool(args);
+}
+
+// A watched path that is not a regular file is traced as what it is, never read: neither before
+// the run nor when the game's folder changes under it.
+TEST(Replay, AWatchedPathThatIsNotAFileIsTracedAsSuch) {
+    namespace fs = std::filesystem;
+    struct Case {
+        const char* kind;
+        void (*make)();
+    };
+    const Case cases[] = {
+        {"directory", [] { fs::create_directory("save.bin"); }},
+        {"fifo", [] { ASSERT_EQ(mkfifo("save.bin", 0600), 0); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        support::EnterScratchDir();
+        fs::create_directory("run");
+        ASSERT_EQ(chdir("run"), 0);
+        c.make();  // there before the run
+        ASSERT_EQ(chdir(".."), 0);
+        kittest::ReplayScript script;
+        std::string error;
+        ASSERT_TRUE(kittest::ParseReplayScript("watch save.bin\nhold Z 3\n", script, error));
+        kittest::ReplayOptions options;
+        options.workDir = "run";
+        options.tracePath = "trace.txt";
+        int result = 0;
+        ASSERT_TRUE(kittest::RunReplay(
+            script, options,
+            [&c] {
+                InitializeLibrary();
+                ShowBackScreen();
+                fs::remove_all("save.bin");
+                support::WriteFileBytes("save.bin", "ab");
+                ShowBackScreen();
+                fs::remove_all("save.bin");
+                c.make();
+                ShowBackScreen();
+                ShutdownLibrary();
+                return 0;
+            },
+            result, error))
+            << error;
+        std::vector<std::string> seen;
+        for (const support::TracedCall& call : support::ReadTraceFile("trace.txt")) {
+            if (call.op.rfind("File", 0) == 0) seen.push_back(call.line);
+        }
+        EXPECT_EQ(seen,
+                  (std::vector<std::string>{"FileWritten save.bin 6162",
+                                            std::string("FileNotRegular save.bin ") + c.kind}));
+    }
+    // The tool itself, watching a folder named save.bin while the game runs.
+    support::EnterScratchDir();
+    fs::create_directories("w/save.bin");
+    ASSERT_TRUE(support::WriteFileBytes("s.txt", "watch save.bin\nidle 3\n"));
+    EXPECT_EQ(RunTool("--dir w s.txt"), 0);
+    EXPECT_NE(support::ReadFileBytes("out.txt").find("GameMain returned 0"), std::string::npos);
+}
+
+// The versus wait for a peer that never comes neither presents nor moves the virtual clock while
+// the idle step is in force; the run ends after the stall limit, and the tool says so.
+TEST(ReplayTool, AGameLoopingWithoutAFrameEndsAfterTheStallLimit) {
+    support::EnterScratchDir();
+    const std::string port = std::to_string(47000 + getpid() % 1000);
+    const std::string common =
+        "port " + port + "\npress Z\nidle 21\nhold Down 1\nhold Down+Z 2\nidle 5\n";
+    struct Case {
+        const char* limit;
+        uint64_t stall;
+    };
+    const Case cases[] = {{"limit stall 50000\n", 50000}, {"", 10'000'000}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stall);
+        ASSERT_TRUE(support::WriteFileBytes("s.txt", common + c.limit));
+        EXPECT_EQ(RunTool("--dir w --trace /dev/null s.txt"), 0);
+        const std::string out = support::ReadFileBytes("out.txt");
+        EXPECT_NE(out.find("stalled: " + std::to_string(c.stall) + " kit calls without a frame"),
+                  std::string::npos)
+            << out;
+        unsigned long long calls = 0;
+        const size_t at = out.find(" frames, ");
+        ASSERT_NE(at, std::string::npos);
+        calls = std::strtoull(out.c_str() + at + 9, nullptr, 10);
+        EXPECT_GE(calls, c.stall);
+        EXPECT_LT(calls, c.stall + 10000);
+    }
 }
 
 TEST(ReplayTool, RefusesAMalformedScriptWithItsLineNumber) {

@@ -89,11 +89,17 @@ int main(int argc, char** argv) {
                 static_cast<unsigned long long>(stats.virtualMs),
                 static_cast<unsigned long long>(stats.frames),
                 static_cast<unsigned long long>(stats.calls));
+    if (stats.stalled) {
+        std::printf(
+            "stalled: %llu kit calls without a frame or an input wait; the window was "
+            "closed\n",
+            static_cast<unsigned long long>(script.maxCallsWithoutFrame));
+    }
     if (!saveOut.empty()) {
         std::error_code ec;
         fs::path save =
             (options.workDir.empty() ? fs::path(".") : fs::path(options.workDir)) / "save.bin";
-        if (fs::exists(save))
+        if (fs::is_regular_file(save, ec))
             fs::copy_file(save, saveOut, fs::copy_options::overwrite_existing, ec);
         if (ec) {
             std::fprintf(stderr, "replay: cannot copy save.bin: %s\n", ec.message().c_str());
