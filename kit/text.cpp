@@ -16,9 +16,10 @@ namespace kit {
 namespace {
 
 // Each of the game's face names stands for installed families, the first one found drawing the
-// text; Noto Sans CJK JP draws any character that family lacks. RocknRoll One is a heavy
-// rounded pop face at its own single weight, so nothing is emboldened and dense kanji stay open
-// under the edge. The ultra-bold gothic is Noto Sans CJK JP Bold.
+// text; a character it lacks comes from the next family that has it, Noto Sans CJK JP last.
+// RocknRoll One is a heavy rounded pop face with a single weight, drawn as it is: an emboldened
+// face under the edge, as dark as the text, fills the gaps between strokes. The ultra-bold
+// gothic is Noto Sans CJK JP Bold.
 struct FaceChoice {
     const char* name;                 // as the game names it
     std::vector<const char*> family;  // installed families that resemble it, best first
