@@ -47,11 +47,36 @@ void SilenceSynthesizer() {
     for (int level = 0; level <= 4; ++level) set(level, nullptr, nullptr);  // panic .. debug
 }
 
+// Without a sound card, libasound writes a screenful about it to standard error before SDL gives
+// up on ALSA and the kit falls back to the dummy driver. While the device opens, its reports go
+// nowhere; then its own handler is back. SDL loads the library itself, so it is reached only when
+// SDL has loaded it.
+using AlsaErrorHandler = void (*)(const char* file, int line, const char* function, int err,
+                                  const char* format, ...);
+void IgnoreAlsaError(const char*, int, const char*, int, const char*, ...) {}
+
+void SetAlsaErrorHandler(AlsaErrorHandler handler) {
+#ifdef RTLD_NOLOAD
+    void* alsa = dlopen("libasound.so.2", RTLD_LAZY | RTLD_NOLOAD);
+    if (!alsa) return;
+    using SetHandler = int (*)(AlsaErrorHandler);
+    if (auto set = reinterpret_cast<SetHandler>(dlsym(alsa, "snd_lib_error_set_handler"))) {
+        set(handler);  // nullptr: libasound's own handler
+    }
+    dlclose(alsa);
+#else
+    (void)handler;
+#endif
+}
+
 bool OpenDevice(AudioState& a) {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
     a.device.subsystem = true;
-    if (Mix_OpenAudioDevice(kRate, AUDIO_S16SYS, 2, kBufferSamples, nullptr,
-                            SDL_AUDIO_ALLOW_FREQUENCY_CHANGE) != 0) {
+    SetAlsaErrorHandler(IgnoreAlsaError);
+    const bool opened = Mix_OpenAudioDevice(kRate, AUDIO_S16SYS, 2, kBufferSamples, nullptr,
+                                            SDL_AUDIO_ALLOW_FREQUENCY_CHANGE) == 0;
+    SetAlsaErrorHandler(nullptr);
+    if (!opened) {
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         a.device.subsystem = false;
         return false;

@@ -270,6 +270,24 @@ TEST_F(AudioDevice, VolumeReachesTheMixerForMp3AndNeverForMidi) {
     }
 }
 
+// With the system's own choice of driver: on a machine without a sound card the kit falls back
+// to the dummy driver, and the sound library's reports of the missing card stay off standard
+// error.
+TEST_F(AudioDevice, TheSystemsDriverLeavesStandardErrorQuiet) {
+    const char* chosen = std::getenv("SDL_AUDIODRIVER");
+    const std::string before = chosen ? chosen : "";
+    unsetenv("SDL_AUDIODRIVER");
+    ::testing::internal::CaptureStderr();
+    const int started = InitializeLibrary();
+    const bool open = kit::AudioDeviceOpen();
+    ShutdownLibrary();
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    if (chosen) setenv("SDL_AUDIODRIVER", before.c_str(), 1);
+    ASSERT_EQ(started, 0);
+    EXPECT_TRUE(open);
+    EXPECT_EQ(err, "");
+}
+
 TEST_F(AudioDevice, ThreePlaysOfAHandleSoundTogetherOnItsOwnChannels) {
     StartOnDummy();
     int h = LoadSoundFile("pkfile\\borare.wav", 3, -1);
