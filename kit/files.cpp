@@ -4,9 +4,12 @@
 #include "kit/files.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <strings.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cstdio>
 #include <new>
 
 #include "kit/archive.h"
@@ -56,6 +59,28 @@ bool WithinLimit(SDL_RWops* rw) {
     return size >= 0 && size <= kMaxAssetBytes;
 }
 
+// Opens a regular file no larger than the kit reads, without ever waiting on whatever else may
+// have taken its name since it was looked at (a FIFO, a device).
+SDL_RWops* OpenRegularFile(const std::string& path) {
+    struct stat st {};
+    if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > kMaxAssetBytes)
+        return nullptr;
+    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) return nullptr;
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        close(fd);
+        return nullptr;
+    }
+    std::FILE* file = fdopen(fd, "rb");
+    if (!file) {
+        close(fd);
+        return nullptr;
+    }
+    SDL_RWops* rw = SDL_RWFromFP(file, SDL_TRUE);
+    if (!rw) std::fclose(file);
+    return rw;
+}
+
 }  // namespace
 
 FileState::~FileState() {
@@ -85,12 +110,9 @@ SDL_RWops* OpenAsset(const char* gamePath) {
     if (!gamePath || !*gamePath) return nullptr;
     std::string path = ResolveFolderPath(gamePath);
     if (!path.empty()) {
-        struct stat st {};
-        if (stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size <= kMaxAssetBytes) {
-            if (SDL_RWops* rw = SDL_RWFromFile(path.c_str(), "rb")) {
-                if (WithinLimit(rw)) return rw;
-                SDL_RWclose(rw);
-            }
+        if (SDL_RWops* rw = OpenRegularFile(path)) {
+            if (WithinLimit(rw)) return rw;
+            SDL_RWclose(rw);
         }
     }
     if (!S().files || !S().files->archiveEnabled) return nullptr;
