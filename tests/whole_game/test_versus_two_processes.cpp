@@ -99,7 +99,11 @@ TEST(VersusEndToEnd, TwoCopiesPlayABattleToOneSidesVictory) {
                                 "press Z\n"
                                 "hold Z 2\n";
     // Connects to 127.0.0.1, confirms character 0, holds A until beaten, answers the defeat's
-    // key wait and the prompt with Z, then waits at the title for the test to end it.
+    // key wait and the prompt with Z, passes the title and idles in the mode select, presenting
+    // frames, until the test ends it. Leaving any earlier would let the winner count the lost
+    // connection as a second win in the frame of its victory, as the game does with a peer that
+    // runs away; how soon the winner gets there depends on the machine (its save is synced to
+    // disk first).
     const std::string connecting = common +
                                    "1\n"
                                    "hold Up 1\n"
@@ -110,7 +114,9 @@ TEST(VersusEndToEnd, TwoCopiesPlayABattleToOneSidesVictory) {
                                    "hold A 100000\n"
                                    "press Z\n"
                                    "hold Z 2\n"
-                                   "idle 1000000\n";
+                                   "press Z\n"
+                                   "idle 100000000\n"
+                                   "limit ms 2000000000\n";
     ASSERT_TRUE(support::WriteFileBytes(root + "/waiting.txt", waiting));
     ASSERT_TRUE(support::WriteFileBytes(root + "/connecting.txt", connecting));
 
