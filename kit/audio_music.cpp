@@ -2,6 +2,7 @@
 // mixer, so every start puts it back to full, and the game's volume call is kept off MIDI.
 #include <algorithm>
 #include <cstring>
+#include <exception>
 
 #include "kit/audio.h"
 #include "kit/internal.h"
@@ -279,7 +280,7 @@ bool MusicSounding() {
 }  // namespace kit
 
 // Replaces whatever plays, even when the new file cannot be played (the slot is then silent).
-int StartMusicFile(const char* file, int playType) {
+int StartMusicFile(const char* file, int playType) try {
     kit::Trace("StartMusicFile", {file ? file : "", std::to_string(playType)});
     if (!kit::S().audio) return -1;
     kit::AudioState& a = *kit::S().audio;
@@ -307,6 +308,8 @@ int StartMusicFile(const char* file, int playType) {
     a.musicLoop = playType == PlayLoop;
     a.musicVolume = 255;
     return 0;
+} catch (const std::exception&) {
+    return -1;  // out of memory: a load that failed
 }
 
 // Streamed MP3 music only: MIDI keeps its own level.

@@ -1,6 +1,7 @@
 // WAV sounds: handles of three buffers each, and the one-shot sound file.
 #include <algorithm>
 #include <cstring>
+#include <exception>
 #include <vector>
 
 #include "kit/audio.h"
@@ -163,7 +164,7 @@ bool OneShotSounding() {
 
 // The buffer count and sharing argument are always (3, -1) in this game: three buffers, no data
 // shared with another handle. Handles loaded from the same bytes share the decoded data anyway.
-int LoadSoundFile(const char* file, int bufferCount, int shareWith) {
+int LoadSoundFile(const char* file, int bufferCount, int shareWith) try {
     kit::Trace("LoadSoundFile",
                {file ? file : "", std::to_string(bufferCount), std::to_string(shareWith)});
     if (!kit::S().audio) return -1;
@@ -194,6 +195,8 @@ int LoadSoundFile(const char* file, int bufferCount, int shareWith) {
     int handle = a.nextHandle++;
     a.sounds.emplace(handle, std::move(h));
     return handle;
+} catch (const std::exception&) {
+    return -1;  // out of memory: a load that failed
 }
 
 // Every play starts the sound from its beginning, on a free buffer of the handle or else on the
@@ -231,7 +234,7 @@ int PlaySoundHandle(int handle, int playType, int fromStart) {
     return 0;
 }
 
-int PlayOneShotFile(const char* file, int playType) {
+int PlayOneShotFile(const char* file, int playType) try {
     kit::Trace("PlayOneShotFile", {file ? file : "", std::to_string(playType)});
     if (!kit::S().audio) return -1;
     kit::AudioState& a = *kit::S().audio;
@@ -259,4 +262,6 @@ int PlayOneShotFile(const char* file, int playType) {
     if (playType == PlayWait)
         kit::WaitForPlay(kit::kOneShotChannel, data->chunk, a.oneShotStart, data->lengthMs);
     return 0;
+} catch (const std::exception&) {
+    return -1;  // out of memory: a load that failed
 }

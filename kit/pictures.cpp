@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <exception>
 #include <limits>
 
 #include "kit/files.h"
@@ -229,15 +230,17 @@ int SetColorKey(int r, int g, int b) {
     return 0;
 }
 
-int LoadImageToGraph(const char* file, int flag) {
+int LoadImageToGraph(const char* file, int flag) try {
     kit::Trace("LoadImageToGraph", {file ? file : "", std::to_string(flag)});
     auto picture = kit::LoadPicture(file);
     if (!picture) return -1;
     return kit::NewHandle(picture, 0, 0, picture->w, picture->h);
+} catch (const std::exception&) {
+    return -1;  // out of memory: a load that failed
 }
 
 int LoadSplitImageToGraphs(const char* file, int total, int across, int down, int pieceWidth,
-                           int pieceHeight, int* handles, int flag) {
+                           int pieceHeight, int* handles, int flag) try {
     kit::Trace(
         "LoadSplitImageToGraphs",
         {file ? file : "", std::to_string(total), std::to_string(across), std::to_string(down),
@@ -258,9 +261,12 @@ int LoadSplitImageToGraphs(const char* file, int total, int across, int down, in
                                     pieceWidth, pieceHeight);
     }
     return 0;
+} catch (const std::exception&) {
+    if (handles && total > 0) std::fill(handles, handles + total, -1);
+    return -1;
 }
 
-int DrawImageFile(int x, int y, const char* file, int transparent) {
+int DrawImageFile(int x, int y, const char* file, int transparent) try {
     kit::Trace("DrawImageFile", {std::to_string(x), std::to_string(y), file ? file : "",
                                  std::to_string(transparent)});
     auto picture = kit::LoadPicture(file);
@@ -268,4 +274,6 @@ int DrawImageFile(int x, int y, const char* file, int transparent) {
     kit::Graph whole{picture, 0, 0, picture->w, picture->h};
     kit::BlitPiece(whole, x, y, x + picture->w, y + picture->h, false, transparent != 0);
     return 0;
+} catch (const std::exception&) {
+    return -1;  // out of memory: a load that failed
 }

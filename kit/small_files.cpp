@@ -1,5 +1,6 @@
 // Small files beside the game: reads that never wait on something that is not a file, and
-// replacements that a crash or a power cut cannot leave half written.
+// replacements that a crash or a power cut cannot leave half written. Not traced: a replay sees
+// the save through `watch save.bin`.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
