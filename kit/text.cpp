@@ -9,7 +9,6 @@
 
 #include "kit/internal.h"
 #include "kit/kit.h"
-#include "kit/kit_test.h"
 #include "kit/video.h"
 
 namespace kit {
