@@ -98,8 +98,6 @@ void SlideCutInFromRight(int32_t x, int32_t y);
 void SlideCutInDown();
 // Loads a cut-in picture as CutInPicture and slides it in from the right to (endX, y).
 void CutIn(const char* file, int32_t endX = 0, int32_t y = 0);
-// Shows the back screen and clears it.
-void Present();
 // Character 12 holding on at 1 HP: his cut-in and two pictures with their sounds, shown by the
 // side that survives and, in versus mode, by its peer.
 void ShowSurvivalCutIn();

@@ -112,7 +112,7 @@ std::optional<StageOpponent> OpponentOfStage(int32_t stage) {
 // At most one route end fires; each sends the flow back to the title.
 void RunRouteEnds() {
     // Kept on purpose: docs/quirks.md#stale-stage-11
-    if (IsStoryMode == 1 && OpponentCharacter == 12 && StoryStage == 11) {
+    if (IsStoryMode == 1 && OpponentCharacter == HiddenBoss && StoryStage == 11) {
         StoryStage = -1;
         RunStoryScene();
         FlowState = FlowToTitle;
@@ -135,7 +135,7 @@ void RunRouteEnds() {
 
 void ChooseOpponent() {
     if (IsStoryMode == 1) {
-        if (OpponentCharacter == 12) return;
+        if (OpponentCharacter == HiddenBoss) return;
         if (auto row = OpponentOfStage(StoryStage)) {
             OpponentCharacter = row->Id;
             LoadPortraitSet(OpponentPortraits, row->Stem);
@@ -151,7 +151,7 @@ void ChooseOpponent() {
 void ChooseHiddenBossForm() {
     if (IsStoryMode == 1 && ChallengeMode == 1) return;
     if (IsStoryMode == 1 && StoryStage == 111) {
-        OpponentCharacter = 12;
+        OpponentCharacter = HiddenBoss;
         LoadPortraitSet(OpponentPortraits, "rumobekku");
     }
     if (IsStoryMode == 1 && StoryStage == 112) {
@@ -178,7 +178,7 @@ void PrepareNextBattle() {
     RunRouteEnds();
     if (auto stem = RosterStem(PlayerCharacter)) LoadPortraitSet(PlayerPortraits, *stem);
     ChooseOpponent();
-    if (OpponentCharacter == 12) LoadPortraitSet(OpponentPortraits, "rumobekku");
+    if (OpponentCharacter == HiddenBoss) LoadPortraitSet(OpponentPortraits, "rumobekku");
     ChooseHiddenBossForm();
     if (NestedBattleSetup == 1) return;
     if (IsStoryMode == 1 && FlowState != FlowToTitle) RunStoryScene();

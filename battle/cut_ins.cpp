@@ -39,11 +39,6 @@ void CutIn(const char* file, int32_t endX, int32_t y) {
     SlideCutInFromRight(endX, y);
 }
 
-void Present() {
-    ShowBackScreen();
-    WipeDrawTarget();
-}
-
 void ShowSurvivalCutIn() {
     CutIn("pkfile\\rumokime.jpg");
     DrawImageFile(50, 300, "pkfile\\rumokime2.jpg", 0);

@@ -1,5 +1,6 @@
 // The game's shared state: the value sets and globals that more than one part of the game (shell/,
-// battle/, story/) reads or writes, and the start-up asset handles. A part's own working state
+// battle/, story/) reads or writes, the start-up asset handles and the two small helpers every
+// part uses (SaturatingAdd, Present). A part's own working state
 // stays in its own header; a part includes another part's header only to call its functions.
 // Every value here lives for the whole run; each part's reset hook (ResetGameGlobals and the hooks
 // it calls) puts back the values that part writes.
@@ -45,6 +46,7 @@ extern int32_t BestChain;
 extern int32_t BestAttack;
 
 // ---- Characters (CharacterId: 0 to 14 and 100) ----
+constexpr int32_t HiddenBoss = 12;
 constexpr int32_t HandshakeSentinel = 15;  // OpponentCharacter while the versus handshake waits
 extern int32_t PlayerCharacter;
 extern int32_t OpponentCharacter;
@@ -125,3 +127,7 @@ extern int32_t SpecialIcon;
 extern int32_t JingleSound;
 extern int32_t DigitPictures[10];
 extern int32_t BattleBackground;
+
+// ---- A frame of a screen ----
+// Shows the back screen and clears it: the end of every pass of a screen's own loop.
+void Present();

@@ -1,5 +1,5 @@
-// The window and the back screen: set-up, the event pump, presenting paced to a 60 Hz grid, and
-// the frame the window shows.
+// The back screen and the frame the window shows: set-up, the wipe, and the present operations,
+// which hand the frame to the backend (the SDL backend paces it to a 60 Hz grid).
 #include "kit/video.h"
 
 #include <SDL_image.h>

@@ -12,7 +12,6 @@ namespace {
 
 constexpr int32_t NormalRouteHero = 4;
 constexpr int32_t OtherWorldHero = 1;
-constexpr int32_t HiddenBoss = 12;
 constexpr int32_t HiddenBossSecondForm = 13;
 constexpr int32_t PrincessCharacter = 100;
 constexpr uint32_t PageTurnMs = 300;
@@ -39,11 +38,6 @@ struct Book {
 
 bool StoryWithoutChallenge() {
     return IsStoryMode == 1 && ChallengeMode != 1;
-}
-
-void Present() {
-    ShowBackScreen();
-    WipeDrawTarget();
 }
 
 int PictureOf(const Book& book, int32_t id) {

@@ -8,13 +8,7 @@
 
 namespace {
 
-constexpr int32_t HiddenBoss = 12;
 constexpr int32_t FirstOtherWorldStage = 100;
-
-void Present() {
-    ShowBackScreen();
-    WipeDrawTarget();
-}
 
 void StartMenuMusic(const char* file) {
     StartMusicFile(file, PlayLoop);

@@ -7,11 +7,6 @@
 
 namespace {
 
-void Present() {
-    ShowBackScreen();
-    WipeDrawTarget();
-}
-
 void FillBlack() {
     DrawRectangle(0, 0, 641, 481, BlackColor, 1);
 }

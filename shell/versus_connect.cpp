@@ -13,11 +13,6 @@ constexpr int RoleConnect = 1;
 constexpr int kAddressX[4] = {0, 50, 100, 150};
 constexpr int kAddressY = 116;
 
-void Present() {
-    ShowBackScreen();
-    WipeDrawTarget();
-}
-
 void FailConnection() {
     DrawImageFile(0, 0, "pkfile\\nigeta.jpg", 0);
     Present();

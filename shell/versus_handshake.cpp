@@ -10,11 +10,6 @@ int32_t HandshakeWaitingPicture = -1;
 
 namespace {
 
-void Present() {
-    ShowBackScreen();
-    WipeDrawTarget();
-}
-
 // The same end as a connection that could not be made: the run-away picture, a key, the title.
 void FailHandshake() {
     DrawImageFile(0, 0, "pkfile\\nigeta.jpg", 0);

@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "kit/kit.h"
-#include "shell/shell.h"
 #include "story/cast.h"
 #include "story/story.h"
 

@@ -1,0 +1,7 @@
+#include "game/game_state.h"
+#include "kit/kit.h"
+
+void Present() {
+    ShowBackScreen();
+    WipeDrawTarget();
+}
