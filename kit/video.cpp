@@ -101,7 +101,6 @@ void ShowFront(bool paced) {
     SettleWipe();
     v.typedAhead = false;
     v.entryTexts.clear();
-    v.entryWindow.clear();
     if (B().Present(v.backPixels, paced)) v.frontPending = true;
 }
 

@@ -152,14 +152,12 @@ struct VideoState {
     // The last number entry ended with nothing shown since: the presses still queued were typed
     // ahead for the next field, not left over from the menus.
     bool typedAhead = false;
-    // The numbers confirmed since the window was last shown, drawn on it with every later entry;
-    // in the test backend also the window's picture as the entry last drew it.
+    // The numbers confirmed since the window was last shown, drawn on it with every later entry.
     struct EntryText {
         int x, y;
         std::string text;
     };
     std::vector<EntryText> entryTexts;
-    std::vector<uint16_t> entryWindow;
     uint64_t pressCount = 0;  // presses of any key, pad button or mouse button
 
     // The benchmark's offscreen target for the real present path

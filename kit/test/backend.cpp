@@ -164,6 +164,7 @@ class TestBackend final : public Backend {
   public:
     bool OpenWindow(VideoState&) override {
         t.frontInRing = false;
+        t.entryWindow.clear();
         return true;
     }
     void Started() override {}
@@ -204,6 +205,7 @@ class TestBackend final : public Backend {
     // Nothing shows the window's picture but the kept frames (and the number entry's overlay,
     // kept apart), so with no frame kept it is not copied at all.
     bool Present(const std::vector<uint16_t>& back, bool paced) override {
+        t.entryWindow.clear();
         KeepFrame(t, back.data(), back.size());
         if (paced && !S().windowClosed) {
             uint64_t k = ((t.now + 1) * 60 + 999) / 1000;
@@ -213,9 +215,7 @@ class TestBackend final : public Backend {
         return false;
     }
     // The window's picture with the entry, for kittest::WindowPixels.
-    void ShowOverlay(std::vector<uint16_t>& pixels) override {
-        Video().entryWindow = std::move(pixels);
-    }
+    void ShowOverlay(std::vector<uint16_t>& pixels) override { t.entryWindow = std::move(pixels); }
     const std::vector<uint16_t>* KeptFront() override {
         return t.frontInRing && !t.recent.empty() ? &t.recent.back().second : nullptr;
     }
@@ -472,7 +472,7 @@ uint16_t BackScreenPixel(int x, int y) {
 const uint16_t* WindowPixels() {
     kit::VideoState* v = kit::S().video.get();
     if (!kit::S().initialised || !v) return nullptr;
-    if (!v->entryWindow.empty()) return v->entryWindow.data();
+    if (const kit::TestState& t = kit::Test(); !t.entryWindow.empty()) return t.entryWindow.data();
     return kit::FrontPixels().data();
 }
 

@@ -43,6 +43,8 @@ struct TestState {
     size_t keep = 4;
     std::deque<std::pair<uint64_t, std::vector<uint16_t>>> recent;
     bool frontInRing = false;  // the newest frame of `recent` is what the window shows
+    // The window's picture as the number entry last drew it, until the next present.
+    std::vector<uint16_t> entryWindow;
     std::set<uint64_t> wanted;
     std::map<uint64_t, std::vector<uint16_t>> captured;
 };
