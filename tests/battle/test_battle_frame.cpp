@@ -322,7 +322,7 @@ TEST_F(Frame, ThePauseFreezesOnlyTheCpuClock) {
     EXPECT_EQ(PieceColors[0], R);
     EXPECT_EQ(PieceColors[1], B);
     EXPECT_EQ(PieceColors[2], Y);
-    EXPECT_EQ(battletest::CountCalls("BlitGraph", {"0", "0", "9101"}), 1u);
+    EXPECT_EQ(support::CountEvents("BlitGraph", {"0", "0", "9101"}), 1u);
     EXPECT_EQ(FlowState, FlowNextBattle);
 }
 
@@ -344,8 +344,8 @@ TEST_F(Frame, InVersusThePauseSendsOneRecordPerPass) {
     ScriptPolls({InputEscape, 0, 0, 0, InputZ});
     HandlePlayerInput();
     EXPECT_EQ(battletest::SentRecords().size(), 4u);
-    EXPECT_EQ(battletest::CountCalls("ShowBackScreen"), 1u);
-    EXPECT_EQ(battletest::CountCalls("WaitMilliseconds", {"16"}), 4u);
+    EXPECT_EQ(support::CountEvents("ShowBackScreen"), 1u);
+    EXPECT_EQ(support::CountEvents("WaitMilliseconds", {"16"}), 4u);
 }
 
 TEST_F(Frame, InVersusAKnockoutClosesThePause) {
@@ -369,9 +369,9 @@ TEST_F(Frame, PauseSpecialOfCharacter7KeepsTheMenuOpen) {
     EXPECT_EQ(PlayerMaxHp, 5000);
     EXPECT_EQ(PlayerHp, 5000);
     EXPECT_EQ(SpecialUses, 1);
-    EXPECT_EQ(battletest::CountCalls("LoadImageToGraph", {"pkfile\\tarukime.jpg"}), 1u);
+    EXPECT_EQ(support::CountEvents("LoadImageToGraph", {"pkfile\\tarukime.jpg"}), 1u);
     // All five polls were taken by the frame and its menu.
-    EXPECT_EQ(battletest::CountCalls("GetPadInputMask"), 5u);
+    EXPECT_EQ(support::CountEvents("GetPadInputMask"), 5u);
     SpecialTimer = 100000;
     PlayerHp = 4000;
     RunClocks(1);
@@ -386,7 +386,7 @@ TEST_F(Frame, PauseSpecialOfCharacter10TogglesTheMusic) {
     HandlePlayerInput();
     EXPECT_EQ(GaugeFillInterval, 20);
     EXPECT_EQ(MusicToggle, 1);
-    EXPECT_EQ(battletest::CountCalls("GetPadInputMask"), 2u);  // one pass closed the menu
+    EXPECT_EQ(support::CountEvents("GetPadInputMask"), 2u);  // one pass closed the menu
     PreviousInput = 0;
     ScriptPolls({InputEscape, InputS});
     HandlePlayerInput();
@@ -406,11 +406,11 @@ TEST_F(Frame, PauseSpecialOfCharacter11NeedsExactly300) {
         HandlePlayerInput();
         const bool starts = gauge == 300;
         EXPECT_EQ(SpecialState, starts ? SpecialDeadline : SpecialNone);
-        EXPECT_EQ(battletest::CountCalls("WaitMilliseconds", {"7000"}), starts ? 1u : 0u);
-        EXPECT_EQ(battletest::CountCalls("LoadImageToGraph", {"pkfile\\mirukime.jpg"}),
+        EXPECT_EQ(support::CountEvents("WaitMilliseconds", {"7000"}), starts ? 1u : 0u);
+        EXPECT_EQ(support::CountEvents("LoadImageToGraph", {"pkfile\\mirukime.jpg"}),
                   starts ? 1u : 0u);
         // The deadline mode closes the menu after its S pass; otherwise Z does.
-        EXPECT_EQ(battletest::CountCalls("GetPadInputMask"), starts ? 2u : 3u);
+        EXPECT_EQ(support::CountEvents("GetPadInputMask"), starts ? 2u : 3u);
     }
     SpecialTimer = 69999;
     RunClocks(1);
@@ -460,10 +460,10 @@ TEST_F(Frame, TimeOutsEndTheTimedModes) {
             EXPECT_EQ(PresetBoardNumber, 0);
         }
         const bool timeUp = c.hp == -9999;
-        EXPECT_EQ(battletest::CountCalls("LoadImageToGraph", {"pkfile\\serukime.jpg"}),
+        EXPECT_EQ(support::CountEvents("LoadImageToGraph", {"pkfile\\serukime.jpg"}),
                   timeUp ? 1u : 0u);
         // The time-up cut-in rests at (250, 100): 40 frames.
-        EXPECT_EQ(battletest::CountCalls("ShowBackScreen"), timeUp ? 40u : 0u);
+        EXPECT_EQ(support::CountEvents("ShowBackScreen"), timeUp ? 40u : 0u);
     }
 }
 
@@ -484,8 +484,8 @@ TEST_F(Frame, TheTransformationEndsWithTheThirdRow) {
     EXPECT_EQ(FallInterval, 700);
     EXPECT_EQ(GaugeFillInterval, 110);
     for (int band = 0; band < 3; ++band) {
-        EXPECT_EQ(battletest::CountCalls("LoadImageToGraph",
-                                         {"pkfile\\peruto" + std::to_string(band) + ".bmp"}),
+        EXPECT_EQ(support::CountEvents("LoadImageToGraph",
+                                       {"pkfile\\peruto" + std::to_string(band) + ".bmp"}),
                   1u);
     }
 }

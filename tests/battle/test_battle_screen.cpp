@@ -64,7 +64,7 @@ TEST_F(Screen, DrawNumberDrawsLeftAlignedDigits) {
         kittest::ClearTrace();
         DigitSize = 24;
         DrawNumber(c.value, 40, 60);
-        const auto calls = battletest::Calls("BlitGraphStretched");
+        const auto calls = support::EventsOf("BlitGraphStretched");
         ASSERT_EQ(calls.size(), c.digits.size());
         EXPECT_EQ(battletest::NumberAt(40, 60), c.digits);
         for (size_t i = 0; i < calls.size(); ++i) {
@@ -121,8 +121,8 @@ TEST_F(Screen, NegativeValuesLeaveTheirPlaceEmpty) {
     EXPECT_EQ(battletest::NumberAt(0, 150), "");
     EXPECT_EQ(battletest::NumberAt(500, 100), "");
     // The lowest band shows for both.
-    EXPECT_EQ(battletest::CountCalls("BlitGraphMirrored", {"0", "230", "9202", "1"}), 1u);
-    EXPECT_EQ(battletest::CountCalls("BlitGraph", {"480", "230", "9302", "1"}), 1u);
+    EXPECT_EQ(support::CountEvents("BlitGraphMirrored", {"0", "230", "9202", "1"}), 1u);
+    EXPECT_EQ(support::CountEvents("BlitGraph", {"480", "230", "9302", "1"}), 1u);
 }
 
 TEST_F(Screen, PortraitsFollowTheHpBand) {
@@ -135,9 +135,9 @@ TEST_F(Screen, PortraitsFollowTheHpBand) {
         PlayerHp = c.hp;
         OpponentHp = c.hp;
         DrawBattleScreen();
-        EXPECT_EQ(battletest::CountCalls("BlitGraphMirrored", {"0", "230", "920" + c.handle, "1"}),
+        EXPECT_EQ(support::CountEvents("BlitGraphMirrored", {"0", "230", "920" + c.handle, "1"}),
                   1u);
-        EXPECT_EQ(battletest::CountCalls("BlitGraph", {"480", "230", "930" + c.handle, "1"}), 1u);
+        EXPECT_EQ(support::CountEvents("BlitGraph", {"480", "230", "930" + c.handle, "1"}), 1u);
     }
 }
 
@@ -173,7 +173,7 @@ TEST_F(Screen, BoardCellsAndThePiece) {
         HidePiece = static_cast<uint8_t>(hide);
         DrawBattleScreen();
         std::vector<std::string> cells;
-        for (const auto& e : battletest::Calls("DrawRectangle")) {
+        for (const auto& e : support::EventsOf("DrawRectangle")) {
             cells.push_back(e.args[0] + "," + e.args[1] + "," + e.args[2] + "," + e.args[3]);
         }
         std::vector<std::string> expected = {"378,50,402,74", "210,410,234,434"};
@@ -184,7 +184,7 @@ TEST_F(Screen, BoardCellsAndThePiece) {
         }
         EXPECT_EQ(cells, expected);
         std::vector<std::string> colours;
-        for (const auto& e : battletest::Calls("MakeColorValue")) {
+        for (const auto& e : support::EventsOf("MakeColorValue")) {
             colours.push_back(e.args[0] + "," + e.args[1] + "," + e.args[2]);
         }
         std::vector<std::string> expectedColours = {"0,255,255", "255,0,0"};
@@ -226,7 +226,7 @@ TEST_F(Screen, SpecialMoveMarks) {
         OpponentSpecialSeen = c.seen;
         DrawBattleScreen();
         std::vector<std::string> marks;
-        for (const auto& e : battletest::Calls("BlitGraph")) {
+        for (const auto& e : support::EventsOf("BlitGraph")) {
             if (e.args[2] == "9105") marks.push_back(e.args[0] + "," + e.args[1]);
         }
         EXPECT_EQ(marks, c.marks);
@@ -245,12 +245,12 @@ TEST_F(Screen, SlideFrameCounts) {
         SCOPED_TRACE(c.endX);
         kittest::ClearTrace();
         SlideCutInFromRight(c.endX, 100);
-        EXPECT_EQ(battletest::CountCalls("ShowBackScreen"), c.frames);
+        EXPECT_EQ(support::CountEvents("ShowBackScreen"), c.frames);
         std::vector<int> waits(c.frames, 16);
         waits.push_back(500);
         EXPECT_EQ(battletest::Waits(), waits);
         std::string lastX;
-        for (const auto& e : battletest::Calls("BlitGraph")) {
+        for (const auto& e : support::EventsOf("BlitGraph")) {
             if (e.args[2] == "9106") {
                 EXPECT_EQ(e.args[1], "100");
                 EXPECT_EQ(e.args[3], "0");
@@ -263,9 +263,9 @@ TEST_F(Screen, SlideFrameCounts) {
 
 TEST_F(Screen, SlideDownTakes49FramesWithoutAFinalWait) {
     SlideCutInDown();
-    EXPECT_EQ(battletest::CountCalls("ShowBackScreen"), 49u);
+    EXPECT_EQ(support::CountEvents("ShowBackScreen"), 49u);
     EXPECT_EQ(battletest::Waits(), std::vector<int>(49, 16));
-    EXPECT_EQ(battletest::CountCalls("BlitGraph", {"0", "480", "9106", "0"}), 1u);
+    EXPECT_EQ(support::CountEvents("BlitGraph", {"0", "480", "9106", "0"}), 1u);
 }
 
 // The redraw beneath a slide leaves out the countdown, the piece and the marks; with CutInOnly
@@ -284,10 +284,10 @@ TEST_F(Screen, WhatASlideDrawsBeneathThePicture) {
         DigitSize = 60;
         SlideCutInFromRight(630, 0);  // two frames
         const size_t frames = 2;
-        EXPECT_EQ(battletest::CountCalls("BlitGraph", {"0", "0", "9100"}), only ? 0u : frames);
-        EXPECT_EQ(battletest::CountCalls("DrawRectangle"),
+        EXPECT_EQ(support::CountEvents("BlitGraph", {"0", "0", "9100"}), only ? 0u : frames);
+        EXPECT_EQ(support::CountEvents("DrawRectangle"),
                   only ? 0u : frames);  // the board, no piece
-        EXPECT_EQ(battletest::CountCalls("BlitGraph", {"0", "430", "9105"}), 0u);
+        EXPECT_EQ(support::CountEvents("BlitGraph", {"0", "430", "9105"}), 0u);
         EXPECT_EQ(battletest::NumberAt(300, 100), "");
         EXPECT_EQ(battletest::NumberAt(0, 100), only ? "" : "50");
         EXPECT_EQ(battletest::NumberAt(500, 445), "");

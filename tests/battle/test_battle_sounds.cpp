@@ -58,7 +58,7 @@ std::vector<std::string> MusicCalls() {
 // The sounds played, in order, as (handle, play type).
 std::vector<std::pair<int, int>> SoundsPlayed() {
     std::vector<std::pair<int, int>> out;
-    for (const auto& e : battletest::Calls("PlaySoundHandle")) {
+    for (const auto& e : support::EventsOf("PlaySoundHandle")) {
         out.emplace_back(std::stoi(e.args[0]), std::stoi(e.args[1]));
     }
     return out;
@@ -314,9 +314,8 @@ TEST_F(Sounds, TheBigChainPictureFromAnAttackOf10000) {
         ChainCount = 3;
         AttackTotal = attack;
         ShowChainBanner();
-        EXPECT_EQ(battletest::CountCalls("BlitGraph", {"0", "0", std::to_string(ChainPicture)}),
-                  1u);
-        EXPECT_EQ(battletest::CountCalls("BlitGraph", {"0", "0", std::to_string(BigChainPicture)}),
+        EXPECT_EQ(support::CountEvents("BlitGraph", {"0", "0", std::to_string(ChainPicture)}), 1u);
+        EXPECT_EQ(support::CountEvents("BlitGraph", {"0", "0", std::to_string(BigChainPicture)}),
                   attack > 9999 ? 1u : 0u);
         EXPECT_EQ(SoundsPlayed(), (std::vector<std::pair<int, int>>{{kChain, PlayBackground}}));
     }
@@ -334,8 +333,8 @@ TEST_F(Sounds, EveryResolutionDrawsOneChanceOf100) {
             PlayerGauge = 100;
             kittest::QueueRandomResults({50});
             ResolveChain();
-            EXPECT_EQ(battletest::CountCalls("PickRandomNumber", {"100"}), 1u);
-            const auto draws = battletest::Calls("PickRandomNumber");
+            EXPECT_EQ(support::CountEvents("PickRandomNumber", {"100"}), 1u);
+            const auto draws = support::EventsOf("PickRandomNumber");
             ASSERT_FALSE(draws.empty());
             EXPECT_EQ(draws.back().args[0], "100");
         }

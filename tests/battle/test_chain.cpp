@@ -138,7 +138,7 @@ TEST_F(Chain, PaymentsFollowTheGaugeInTheirOrder) {
         EXPECT_EQ(record.Gauge, c.gaugeAfter);
         EXPECT_EQ(record.Chain < 0, c.failed);
         EXPECT_EQ(
-            battletest::CountCalls("DrawImageFile", {"150", "220", "pkfile\\callfalse.jpg"}) > 0,
+            support::CountEvents("DrawImageFile", {"150", "220", "pkfile\\callfalse.jpg"}) > 0,
             c.failed);
     }
 }
@@ -154,8 +154,8 @@ TEST_F(Chain, AFailedChainCountsOnFromMinus99) {
     EXPECT_EQ(PlayerGauge, 0);
     EXPECT_EQ(PlayerHp, 991);
     // No banner for a failed chain, and both drawings of both passes show the failure picture.
-    EXPECT_EQ(battletest::CountCalls("BlitGraph", {"0", "0", std::to_string(ChainPicture)}), 0u);
-    EXPECT_EQ(battletest::CountCalls("DrawImageFile", {"150", "220", "pkfile\\callfalse.jpg"}), 4u);
+    EXPECT_EQ(support::CountEvents("BlitGraph", {"0", "0", std::to_string(ChainPicture)}), 0u);
+    EXPECT_EQ(support::CountEvents("DrawImageFile", {"150", "220", "pkfile\\callfalse.jpg"}), 4u);
 }
 
 TEST_F(Chain, ALandingWithoutARunTakesOnePass) {
@@ -164,7 +164,7 @@ TEST_F(Chain, ALandingWithoutARunTakesOnePass) {
     const VersusRecord record = ResolveAndTakeRecord();
     EXPECT_EQ(record.Chain, 1);
     EXPECT_EQ(battletest::Waits(), (std::vector<int>{200, 300}));
-    EXPECT_EQ(battletest::CountCalls("ShowBackScreen"), 2u);
+    EXPECT_EQ(support::CountEvents("ShowBackScreen"), 2u);
     EXPECT_EQ(ChainCount, 0);
     EXPECT_EQ(ChainMultiplier, 1.0);
     EXPECT_EQ(IdlePasses, 0);
@@ -301,7 +301,7 @@ TEST_F(Chain, Character10ExtendsAChainOfFourPasses) {
         kittest::QueueRandomResults({0, 1, 0, 1, 0, 1, 0, 1});
         ResolveChain();
         EXPECT_EQ(BestChain, c.bestChain);
-        EXPECT_EQ(battletest::CountCalls("PickRandomNumber", {"4"}), 8u * c.drops);
+        EXPECT_EQ(support::CountEvents("PickRandomNumber", {"4"}), 8u * c.drops);
         EXPECT_EQ(battletest::NumberAt(180, 120), "4");
         if (c.drops == 1) {
             for (int col = 0; col < BoardColumns; ++col) {

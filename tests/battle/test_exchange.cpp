@@ -54,9 +54,9 @@ TEST_F(Exchange, TakeOrReflectByLevel) {
         ExchangeDamage();
         EXPECT_EQ(PlayerHp, c.taken ? 1000 - c.pending : 1000);
         EXPECT_EQ(OpponentHp, c.reflected ? 100000 - c.pending : 100000);
-        const size_t banners = battletest::CountCalls("BlitGraph", {"150", "220", "9102"});
+        const size_t banners = support::CountEvents("BlitGraph", {"150", "220", "9102"});
         EXPECT_EQ(banners, c.reflected ? 1u : 0u);
-        EXPECT_EQ(battletest::CountCalls("WaitMilliseconds", {"1000"}), banners);
+        EXPECT_EQ(support::CountEvents("WaitMilliseconds", {"1000"}), banners);
         EXPECT_EQ(PendingDamage, 0);
         EXPECT_EQ(AttackTotal, 0);
         EXPECT_EQ(OpponentChainLevel, 0);
@@ -112,11 +112,11 @@ TEST_F(Exchange, PassivesActOnAHit) {
         EXPECT_EQ(PlayerGauge, c.gaugeAfter);
         EXPECT_EQ(SpecialState, c.specialAfter);
         const bool survived = c.specialAfter == SpecialSurvived;
-        EXPECT_EQ(battletest::CountCalls("LoadImageToGraph", {"pkfile\\rumokime.jpg"}),
+        EXPECT_EQ(support::CountEvents("LoadImageToGraph", {"pkfile\\rumokime.jpg"}),
                   survived ? 1u : 0u);
-        EXPECT_EQ(battletest::CountCalls("DrawImageFile", {"50", "300", "pkfile\\rumokime2.jpg"}),
+        EXPECT_EQ(support::CountEvents("DrawImageFile", {"50", "300", "pkfile\\rumokime2.jpg"}),
                   survived ? 1u : 0u);
-        EXPECT_EQ(battletest::CountCalls("DrawImageFile", {"50", "300", "pkfile\\rumokime3.jpg"}),
+        EXPECT_EQ(support::CountEvents("DrawImageFile", {"50", "300", "pkfile\\rumokime3.jpg"}),
                   survived ? 1u : 0u);
     }
 }
@@ -132,7 +132,7 @@ TEST_F(Exchange, Character12SurvivesEveryTime) {
         EXPECT_EQ(PlayerHp, 1);
         EXPECT_EQ(SpecialState, SpecialSurvived);
     }
-    EXPECT_EQ(battletest::CountCalls("LoadImageToGraph", {"pkfile\\rumokime.jpg"}), 2u);
+    EXPECT_EQ(support::CountEvents("LoadImageToGraph", {"pkfile\\rumokime.jpg"}), 2u);
 }
 
 TEST_F(Exchange, VersusSendsTheRecordAfterTheHitAndTheReflection) {
@@ -155,7 +155,7 @@ TEST_F(Exchange, VersusSendsTheRecordAfterTheHitAndTheReflection) {
     EXPECT_EQ(records[0].GaugeDrain, 999);
     EXPECT_EQ(records[0].Special, SpecialGaugeDrain);
     EXPECT_EQ(records[0].Chain, 3);
-    EXPECT_EQ(battletest::Calls("NetWorkSend")[0].args[0], "5");
+    EXPECT_EQ(support::EventsOf("NetWorkSend")[0].args[0], "5");
     // The drain has gone out with the record; the peer's HP is not touched in versus mode.
     EXPECT_EQ(SpecialState, SpecialNone);
     EXPECT_EQ(GaugeDrainOut, 0);
@@ -258,7 +258,7 @@ TEST_F(Exchange, TheCpuAttacksWhenItsClockPassesTheThreshold) {
         EXPECT_EQ(PendingDamage, c.pending);
         EXPECT_EQ(CpuAttackTimer, c.timerAfter);
         std::vector<std::string> draws;
-        for (const auto& e : battletest::Calls("PickRandomNumber")) draws.push_back(e.args[0]);
+        for (const auto& e : support::EventsOf("PickRandomNumber")) draws.push_back(e.args[0]);
         const std::vector<std::string> expected = c.randoms.size() == 3
                                                       ? std::vector<std::string>{"4", "25", "1000"}
                                                       : std::vector<std::string>{"1000"};

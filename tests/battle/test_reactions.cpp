@@ -124,7 +124,7 @@ TEST_F(Reactions, TableOfPeerStates) {
         EXPECT_EQ(PlayerHp, c.hpAfter);
         EXPECT_EQ(OpponentSpecialSeen, c.seenAfter);
         EXPECT_EQ(PlayerGauge, c.gaugeAfter);
-        EXPECT_EQ(versustest::Loaded(), c.loads);
+        EXPECT_EQ(support::LoadedPictures(), c.loads);
     }
 }
 
@@ -135,7 +135,7 @@ TEST_F(Reactions, ExtraDrainCosts2000OnEveryFrame) {
         kittest::ClearTrace();
         Frame(std::nullopt);
         EXPECT_EQ(PlayerHp, expected);
-        EXPECT_EQ(versustest::Loaded(),
+        EXPECT_EQ(support::LoadedPictures(),
                   (std::vector<std::string>{"pkfile\\rafutakime.jpg", "pkfile\\rafutakime2.jpg"}));
         EXPECT_EQ(OpponentSpecialSeen, 0);
     }
@@ -146,9 +146,9 @@ TEST_F(Reactions, SurvivalShowsThePeersPictures) {
     Frame(SpecialSurvived);
     kittest::ClearTrace();
     Frame(std::nullopt);
-    EXPECT_EQ(versustest::Lines({"DrawImageFile", "PlaySoundHandle", "WaitMilliseconds"}).size(),
+    EXPECT_EQ(support::LinesOf({"DrawImageFile", "PlaySoundHandle", "WaitMilliseconds"}).size(),
               65u + 1 + 6);
-    const auto tail = versustest::Lines({"DrawImageFile", "PlaySoundHandle"});
+    const auto tail = support::LinesOf({"DrawImageFile", "PlaySoundHandle"});
     EXPECT_EQ(tail, (std::vector<std::string>{
                         "DrawImageFile 50 300 pkfile\\rumokime2.jpg 0",
                         "PlaySoundHandle " + std::to_string(versustest::kJingle) + " 1 1",
@@ -163,7 +163,7 @@ TEST_F(Reactions, TimeUpRestsAtItsOwnPlace) {
     kittest::ClearTrace();
     Frame(std::nullopt);
     std::vector<std::string> places;
-    for (const auto& e : versustest::Calls("BlitGraph")) {
+    for (const auto& e : support::EventsOf("BlitGraph")) {
         if (e.args[2] == std::to_string(CutInPicture))
             places.push_back(e.args[0] + "," + e.args[1]);
     }
@@ -176,7 +176,7 @@ TEST_F(Reactions, StoryModeNeverReacts) {
     IsStoryMode = 1;
     OpponentCharacter = 10;
     for (int frame = 0; frame < 50; ++frame) UpdateSpecialMoves();
-    EXPECT_TRUE(versustest::Loaded().empty());
+    EXPECT_TRUE(support::LoadedPictures().empty());
     EXPECT_EQ(PlayerHp, 5800);
     EXPECT_EQ(OpponentSpecialSeen, 0);
 }
@@ -190,7 +190,7 @@ TEST_F(Reactions, DrainsSeenCountDownTheOpponentsMarks) {
         kittest::ClearTrace();
         DrawBattleScreen();
         size_t marks = 0;
-        for (const auto& e : versustest::Calls("BlitGraph")) {
+        for (const auto& e : support::EventsOf("BlitGraph")) {
             marks += e.args[0] == "480" && e.args[2] == std::to_string(SpecialIcon);
         }
         EXPECT_EQ(marks, marksAfter[drains]);

@@ -551,12 +551,12 @@ TEST_F(Specials, KeySTable) {
         EXPECT_EQ(PlayerGauge, c.gaugeAfter);
         EXPECT_EQ(PendingDamage, c.pendingAfter);
         EXPECT_EQ(GaugeDrainOut, c.drainAfter);
-        EXPECT_EQ(versustest::Loaded(), c.loads);
-        EXPECT_EQ(versustest::Lines({"PlaySoundHandle"}), c.sounds);
+        EXPECT_EQ(support::LoadedPictures(), c.loads);
+        EXPECT_EQ(support::LinesOf({"PlaySoundHandle"}), c.sounds);
         // Every cut-in slides from the right to its rest at (0, 0), where it holds 500 ms.
         for (const auto& file : c.loads) {
             if (file.find(".jpg") == std::string::npos) continue;
-            EXPECT_GE(versustest::Count("WaitMilliseconds", {"500"}), 1u);
+            EXPECT_GE(support::CountEvents("WaitMilliseconds", {"500"}), 1u);
         }
     }
 }
@@ -601,7 +601,7 @@ TEST_F(Specials, DrainHeldOverFramesSpendsAllThreeUsesAndDrainsOnce) {
     for (int frame = 0; frame < 5; ++frame) UpdateSpecialMoves();
     EXPECT_EQ(SpecialUses, 3);
     EXPECT_EQ(GaugeDrainOut, 999);
-    EXPECT_EQ(versustest::Count("LoadImageToGraph", {"pkfile\\dorbkime.jpg"}), 3u);
+    EXPECT_EQ(support::CountEvents("LoadImageToGraph", {"pkfile\\dorbkime.jpg"}), 3u);
     // The next exchange sends the one drain and ends the state.
     IsStoryMode = 0;
     NetHandle = 77;
@@ -645,10 +645,10 @@ TEST_F(Specials, MaxRatesShowsItsPanelFrames) {
                                                "DrawImageFile 120 300 pkfile\\zuberikime4.bmp 1",
                                                "DrawImageFile 350 100 pkfile\\zuberikime5.bmp 1",
                                                p6};
-    EXPECT_EQ(versustest::Lines({"DrawImageFile"}), expected);
+    EXPECT_EQ(support::LinesOf({"DrawImageFile"}), expected);
     // Two slides, then five frames of 300 ms each.
     std::vector<int> waits;
-    for (const auto& e : versustest::Calls("WaitMilliseconds")) {
+    for (const auto& e : support::EventsOf("WaitMilliseconds")) {
         if (e.args[0] != "16") waits.push_back(std::stoi(e.args[0]));
     }
     EXPECT_EQ(waits, (std::vector<int>{500, 500, 300, 300, 300, 300, 300}));
@@ -660,14 +660,14 @@ TEST_F(Specials, HalfHpSlidesInThenDown) {
     PlayerHp = 1000;
     UpdateSpecialMoves();
     std::vector<std::string> rests;
-    for (const auto& e : versustest::Calls("BlitGraph")) {
+    for (const auto& e : support::EventsOf("BlitGraph")) {
         if (e.args[2] == std::to_string(CutInPicture)) rests.push_back(e.args[0] + "," + e.args[1]);
     }
     ASSERT_EQ(rests.size(), 65u + 49u);
     EXPECT_EQ(rests[64], "0,0");
     EXPECT_EQ(rests.back(), "0,480");
     std::vector<int> waits;
-    for (const auto& e : versustest::Calls("WaitMilliseconds")) {
+    for (const auto& e : support::EventsOf("WaitMilliseconds")) {
         if (e.args[0] != "16") waits.push_back(std::stoi(e.args[0]));
     }
     EXPECT_EQ(waits, (std::vector<int>{500, 300}));
@@ -786,20 +786,20 @@ TEST_F(Specials, PresetModeStartsAfterALandingAndLaysEachBoard) {
         EXPECT_EQ(PieceRow, 2);
         EXPECT_EQ((std::vector<int>{PieceColors[0], PieceColors[1], PieceColors[2]}),
                   (std::vector<int>{BlockRed, BlockYellow, BlockOrange}));
-        EXPECT_EQ(versustest::Loaded(), (std::vector<std::string>{"pkfile\\okutakime.jpg"}));
-        EXPECT_EQ(versustest::Lines({"StartMusicFile", "ChangeMusicVolume"}),
+        EXPECT_EQ(support::LoadedPictures(), (std::vector<std::string>{"pkfile\\okutakime.jpg"}));
+        EXPECT_EQ(support::LinesOf({"StartMusicFile", "ChangeMusicVolume"}),
                   (std::vector<std::string>{"StartMusicFile pkfile\\kssbgm.mp3 1",
                                             "ChangeMusicVolume 200"}));
         EXPECT_EQ(
-            versustest::Lines({"DrawImageFile"}),
+            support::LinesOf({"DrawImageFile"}),
             (std::vector<std::string>{std::string("DrawImageFile 0 0 ") + pictures[r] + " 0"}));
-        EXPECT_EQ(versustest::Lines({"PlaySoundHandle"}),
+        EXPECT_EQ(support::LinesOf({"PlaySoundHandle"}),
                   (std::vector<std::string>{Sound(kJingle, PlayWait), Sound(kJingle, PlayWait)}));
         // The exchange at the start still sends the state before the mode.
         const auto records = versustest::SentRecords();
         ASSERT_EQ(records.size(), 1u);
         EXPECT_EQ(records[0].Special, SpecialNone);
-        EXPECT_EQ(versustest::Calls("WaitMilliseconds").back().args[0], "100");
+        EXPECT_EQ(support::EventsOf("WaitMilliseconds").back().args[0], "100");
     }
 }
 
@@ -813,8 +813,8 @@ TEST_F(Specials, RunningPresetModeIsNotStartedAgain) {
     kittest::QueueRandomResults({1});
     PlacePresetBoard();
     ExpectBoard(1);
-    EXPECT_TRUE(versustest::Loaded().empty());
-    EXPECT_EQ(versustest::Count("StartMusicFile"), 0u);
+    EXPECT_TRUE(support::LoadedPictures().empty());
+    EXPECT_EQ(support::CountEvents("StartMusicFile"), 0u);
     EXPECT_GE(SpecialTimer, 20000);
     EXPECT_EQ(PlayerGauge, 999);
     EXPECT_EQ(PresetBoardNumber, 2);
@@ -842,11 +842,11 @@ TEST_F(Specials, DeadlineLaysABoardOnEveryFrameWithSHeld) {
         EXPECT_EQ(PresetBoardNumber, 0);
         EXPECT_EQ((std::vector<int>{PieceColors[0], PieceColors[1], PieceColors[2]}),
                   (std::vector<int>{BlockCyan, BlockBlue, BlockCyan}));
-        EXPECT_TRUE(versustest::Loaded().empty());
+        EXPECT_TRUE(support::LoadedPictures().empty());
         EXPECT_EQ(
-            versustest::Lines({"DrawImageFile"}),
+            support::LinesOf({"DrawImageFile"}),
             (std::vector<std::string>{std::string("DrawImageFile 0 0 ") + pictures[r] + " 0"}));
-        EXPECT_EQ(versustest::Lines({"PlaySoundHandle"}),
+        EXPECT_EQ(support::LinesOf({"PlaySoundHandle"}),
                   (std::vector<std::string>{Sound(kJingle, PlayWait)}));
     }
 }
@@ -913,8 +913,8 @@ TEST_F(Specials, PauseMenuSpecials) {
         EXPECT_EQ(PlayerHp, c.hpAfter);
         EXPECT_EQ(PlayerMaxHp, c.maxHpAfter);
         EXPECT_EQ(GaugeFillInterval, c.fillAfter);
-        EXPECT_EQ(versustest::Loaded(), c.loads);
-        EXPECT_EQ(versustest::Lines({"StartMusicFile", "ChangeMusicVolume"}), c.music);
+        EXPECT_EQ(support::LoadedPictures(), c.loads);
+        EXPECT_EQ(support::LinesOf({"StartMusicFile", "ChangeMusicVolume"}), c.music);
     }
 }
 

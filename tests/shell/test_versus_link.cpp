@@ -53,9 +53,9 @@ class Handshake : public versustest::KitTest {
     }
     void ExpectFailurePath() {
         EXPECT_EQ(FlowState, FlowNetworkFailed);
-        EXPECT_EQ(versustest::Count("DrawImageFile", {"0", "0", "pkfile\\nigeta.jpg", "0"}), 1u);
-        EXPECT_EQ(versustest::Count("WaitAnyInput"), 1u);
-        EXPECT_EQ(versustest::Count("CloseConnection", {std::to_string(NetHandle)}), 1u);
+        EXPECT_EQ(support::CountEvents("DrawImageFile", {"0", "0", "pkfile\\nigeta.jpg", "0"}), 1u);
+        EXPECT_EQ(support::CountEvents("WaitAnyInput"), 1u);
+        EXPECT_EQ(support::CountEvents("CloseConnection", {std::to_string(NetHandle)}), 1u);
     }
     RawPeer peer;
 };
@@ -103,8 +103,9 @@ TEST_F(Handshake, AnIdAlreadyWaitingEndsAfterOnePass) {
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     RunVersusHandshake();
     EXPECT_EQ(OpponentCharacter, 3);
-    EXPECT_EQ(versustest::Count("ShowBackScreen"), 1u);
-    EXPECT_EQ(versustest::Count("NetWorkSend", {std::to_string(NetHandle), "07000000", "4"}), 1u);
+    EXPECT_EQ(support::CountEvents("ShowBackScreen"), 1u);
+    EXPECT_EQ(support::CountEvents("NetWorkSend", {std::to_string(NetHandle), "07000000", "4"}),
+              1u);
 }
 
 TEST_F(Handshake, PeersThirteenIsFoughtAsFourteen) {
@@ -114,7 +115,7 @@ TEST_F(Handshake, PeersThirteenIsFoughtAsFourteen) {
     FlowState = FlowInBattle;
     PrepareNextBattle();
     EXPECT_EQ(OpponentCharacter, 14);
-    const auto loads = versustest::Loaded();
+    const auto loads = support::LoadedPictures();
     ASSERT_GE(loads.size(), 3u);
     EXPECT_EQ(std::vector<std::string>(loads.end() - 3, loads.end()),
               (std::vector<std::string>{"pkfile\\rumobekku30.bmp", "pkfile\\rumobekku31.bmp",
@@ -147,7 +148,7 @@ TEST_F(Handshake, RosterIdsAreTakenAndOthersRefused) {
         if (c.taken) {
             EXPECT_EQ(OpponentCharacter, c.id);
             EXPECT_EQ(FlowState, FlowNextBattle);
-            EXPECT_EQ(versustest::Count("CloseConnection", {std::to_string(NetHandle)}), 0u);
+            EXPECT_EQ(support::CountEvents("CloseConnection", {std::to_string(NetHandle)}), 0u);
         } else {
             ExpectFailurePath();
             EXPECT_EQ(OpponentCharacter, HandshakeSentinel);
@@ -197,8 +198,8 @@ TEST_F(Handshake, AStrayLostConnectionIsClosedAndTheWaitGoesOn) {
     far.join();
     EXPECT_EQ(OpponentCharacter, 9);
     EXPECT_EQ(FlowState, FlowNextBattle);
-    EXPECT_EQ(versustest::Count("CloseConnection", {std::to_string(strayHandle)}), 1u);
-    EXPECT_EQ(versustest::Count("CloseConnection", {std::to_string(NetHandle)}), 0u);
+    EXPECT_EQ(support::CountEvents("CloseConnection", {std::to_string(strayHandle)}), 1u);
+    EXPECT_EQ(support::CountEvents("CloseConnection", {std::to_string(NetHandle)}), 0u);
 }
 
 TEST_F(Handshake, ALivePeerThatNeverSendsKeepsItWaitingUntilTheWindowCloses) {
@@ -206,8 +207,8 @@ TEST_F(Handshake, ALivePeerThatNeverSendsKeepsItWaitingUntilTheWindowCloses) {
     RunVersusHandshake();
     EXPECT_EQ(OpponentCharacter, HandshakeSentinel);
     EXPECT_EQ(FlowState, FlowNextBattle);
-    EXPECT_GE(versustest::Count("ShowBackScreen"), 100u);
-    EXPECT_EQ(versustest::Count("DrawImageFile"), 0u);
+    EXPECT_GE(support::CountEvents("ShowBackScreen"), 100u);
+    EXPECT_EQ(support::CountEvents("DrawImageFile"), 0u);
 }
 
 // ---- The connect screen ----
@@ -236,29 +237,29 @@ TEST_F(Connect, ZHeldFromTheMenuWaitsOncePollsOnceAndFails) {
     EXPECT_EQ(FlowState, FlowNetworkFailed);
     EXPECT_EQ(NetHandle, -1);
     EXPECT_EQ(ClientNetHandle, 0);
-    EXPECT_EQ(versustest::Loaded(),
+    EXPECT_EQ(support::LoadedPictures(),
               (std::vector<std::string>{"pkfile\\souju.jpg", "pkfile\\white.jpg",
                                         "pkfile\\nowloading.jpg"}));
     // Pictures by place: the choice with the cursor on wait, then the waiting picture.
     std::vector<std::string> places;
-    for (const auto& e : versustest::Calls("BlitGraph")) {
+    for (const auto& e : support::EventsOf("BlitGraph")) {
         const bool cursor = e.args[2] == std::to_string(versustest::kCursor);
         places.push_back(e.args[0] + "," + e.args[1] + (cursor ? " cursor" : " picture") + " " +
                          e.args[3]);
     }
     EXPECT_EQ(places,
               (std::vector<std::string>{"0,0 picture 0", "20,320 cursor 0", "0,0 picture 0"}));
-    EXPECT_EQ(versustest::Lines({"PlayOneShotFile", "WaitMilliseconds", "ShowBackScreen",
-                                 "StartListening", "TakeNewIncomingConnection", "GetPadInputMask",
-                                 "StopListening", "DrawImageFile", "WaitAnyInput",
-                                 "PlaySoundHandle", "ConnectToHost"}),
-              (std::vector<std::string>{
-                  "PlayOneShotFile pkfile\\select.wav 1", "WaitMilliseconds 300", "ShowBackScreen",
-                  "GetPadInputMask 4097", "PlayOneShotFile pkfile\\select.wav 1", "ShowBackScreen",
-                  "WaitMilliseconds 300", "StartListening -1", "TakeNewIncomingConnection",
-                  "GetPadInputMask 4097", "StopListening", "DrawImageFile 0 0 pkfile\\nigeta.jpg 0",
-                  "ShowBackScreen", "WaitAnyInput",
-                  "PlaySoundHandle " + std::to_string(versustest::kJingle) + " 1 1"}));
+    EXPECT_EQ(
+        support::LinesOf({"PlayOneShotFile", "WaitMilliseconds", "ShowBackScreen", "StartListening",
+                          "TakeNewIncomingConnection", "GetPadInputMask", "StopListening",
+                          "DrawImageFile", "WaitAnyInput", "PlaySoundHandle", "ConnectToHost"}),
+        (std::vector<std::string>{
+            "PlayOneShotFile pkfile\\select.wav 1", "WaitMilliseconds 300", "ShowBackScreen",
+            "GetPadInputMask 4097", "PlayOneShotFile pkfile\\select.wav 1", "ShowBackScreen",
+            "WaitMilliseconds 300", "StartListening -1", "TakeNewIncomingConnection",
+            "GetPadInputMask 4097", "StopListening", "DrawImageFile 0 0 pkfile\\nigeta.jpg 0",
+            "ShowBackScreen", "WaitAnyInput",
+            "PlaySoundHandle " + std::to_string(versustest::kJingle) + " 1 1"}));
 }
 
 TEST_F(Connect, UpAndDownTogetherChooseWait) {
@@ -268,12 +269,12 @@ TEST_F(Connect, UpAndDownTogetherChooseWait) {
     });
     RunNetworkConnect();
     std::vector<std::string> cursorRows;
-    for (const auto& e : versustest::Calls("BlitGraph")) {
+    for (const auto& e : support::EventsOf("BlitGraph")) {
         if (e.args[2] == std::to_string(versustest::kCursor)) cursorRows.push_back(e.args[1]);
     }
     EXPECT_EQ(cursorRows, (std::vector<std::string>{"320", "320", "320"}));
-    EXPECT_EQ(versustest::Count("StartListening"), 1u);
-    EXPECT_EQ(versustest::Count("ConnectToHost"), 0u);
+    EXPECT_EQ(support::CountEvents("StartListening"), 1u);
+    EXPECT_EQ(support::CountEvents("ConnectToHost"), 0u);
 }
 
 TEST_F(Connect, TypedAddressConnects) {
@@ -286,8 +287,8 @@ TEST_F(Connect, TypedAddressConnects) {
     EXPECT_EQ(ClientNetHandle, NetHandle);
     EXPECT_EQ(FlowState, FlowNextBattle);
     EXPECT_TRUE(far.Accept());
-    EXPECT_EQ(versustest::Lines({"PrintTextAt", "CopyBackScreenToWindow", "ReadTypedNumber",
-                                 "ConnectToHost", "PlayOneShotFile"}),
+    EXPECT_EQ(support::LinesOf({"PrintTextAt", "CopyBackScreenToWindow", "ReadTypedNumber",
+                                "ConnectToHost", "PlayOneShotFile"}),
               (std::vector<std::string>{
                   "PlayOneShotFile pkfile\\select.wav 1", "PlayOneShotFile pkfile\\select.wav 1",
                   "PrintTextAt 50 50 0 ＩＰアドレスを入力してください", "CopyBackScreenToWindow",
@@ -295,7 +296,7 @@ TEST_F(Connect, TypedAddressConnects) {
                   "ReadTypedNumber 100 116 255 0 0", "ReadTypedNumber 150 116 255 0 0",
                   "ConnectToHost 127.0.0.1 -1", "PlayOneShotFile pkfile\\select.wav 1"}));
     std::vector<std::string> cursorRows;
-    for (const auto& e : versustest::Calls("BlitGraph")) {
+    for (const auto& e : support::EventsOf("BlitGraph")) {
         if (e.args[2] == std::to_string(versustest::kCursor)) cursorRows.push_back(e.args[1]);
     }
     EXPECT_EQ(cursorRows, (std::vector<std::string>{"320", "170"}));
@@ -310,7 +311,7 @@ TEST_F(Connect, NoOneListeningFails) {
     EXPECT_EQ(ClientNetHandle, -1);
     EXPECT_EQ(FlowState, FlowNetworkFailed);
     const auto tail =
-        versustest::Lines({"ConnectToHost", "DrawImageFile", "WaitAnyInput", "PlayOneShotFile"});
+        support::LinesOf({"ConnectToHost", "DrawImageFile", "WaitAnyInput", "PlayOneShotFile"});
     EXPECT_EQ(std::vector<std::string>(tail.end() - 4, tail.end()),
               (std::vector<std::string>{"ConnectToHost 127.0.0.1 -1",
                                         "DrawImageFile 0 0 pkfile\\nigeta.jpg 0", "WaitAnyInput",
@@ -324,7 +325,7 @@ TEST_F(Connect, AnAddressTypedIntoAClosedWindowIsNotTried) {
         return InputUp | InputZ;
     });
     RunNetworkConnect();
-    EXPECT_EQ(versustest::Count("ConnectToHost"), 0u);
+    EXPECT_EQ(support::CountEvents("ConnectToHost"), 0u);
     EXPECT_EQ(NetHandle, -1);
     EXPECT_EQ(FlowState, FlowNetworkFailed);
 }
@@ -350,8 +351,9 @@ TEST_F(Connect, WaitingTakesTheFirstPeerAndSendsTheOthersAway) {
     ASSERT_NE(NetHandle, -1);
     EXPECT_EQ(FlowState, FlowNextBattle);
     EXPECT_EQ(ClientNetHandle, 0);
-    EXPECT_EQ(versustest::Count("PlaySoundHandle", {std::to_string(versustest::kJingle), "1", "1"}),
-              1u);
+    EXPECT_EQ(
+        support::CountEvents("PlaySoundHandle", {std::to_string(versustest::kJingle), "1", "1"}),
+        1u);
     ASSERT_EQ(NetWorkSend(NetHandle, "ping", 4), 0);
     EXPECT_EQ(first.Receive(4), "ping");
     EXPECT_TRUE(second.SeesEnd());

@@ -46,17 +46,9 @@ inline int CellAt(int column, int row) {
     return Board[column * BoardRows + row];
 }
 
-inline std::vector<kittest::TraceEvent> Calls(const std::string& op) {
-    return support::EventsOf(op);
-}
-
-inline size_t CountCalls(const std::string& op, const std::vector<std::string>& args = {}) {
-    return support::CountEvents(op, args);
-}
-
 inline std::vector<int> Waits() {
     std::vector<int> out;
-    for (const auto& e : Calls("WaitMilliseconds")) out.push_back(std::stoi(e.args[0]));
+    for (const auto& e : support::EventsOf("WaitMilliseconds")) out.push_back(std::stoi(e.args[0]));
     return out;
 }
 
@@ -75,7 +67,7 @@ inline std::map<int, DrawnNumber> NumbersAtRow(int y) {
     std::map<int, int> digitOf;
     for (int d = 0; d < 10; ++d) digitOf[DigitPictures[d]] = d;
     std::map<int, std::pair<int, int>> cells;  // x -> (digit, size)
-    for (const auto& e : Calls("BlitGraphStretched")) {
+    for (const auto& e : support::EventsOf("BlitGraphStretched")) {
         if (std::stoi(e.args[1]) != y) continue;
         auto it = digitOf.find(std::stoi(e.args[4]));
         if (it == digitOf.end()) continue;

@@ -48,24 +48,6 @@ class KitTest : public support::GameTest {
     }
 };
 
-inline std::vector<kittest::TraceEvent> Calls(const std::string& op) {
-    return support::EventsOf(op);
-}
-
-// The trace lines "op arg1 arg2 ..." (without the time) of the given operations, in order.
-inline std::vector<std::string> Lines(const std::vector<std::string>& ops) {
-    return support::LinesOf(ops);
-}
-
-// The picture files loaded into handles, in order.
-inline std::vector<std::string> Loaded() {
-    return support::LoadedPictures();
-}
-
-inline size_t Count(const std::string& op, const std::vector<std::string>& args = {}) {
-    return support::CountEvents(op, args);
-}
-
 using support::LittleEndian;
 using support::SentRecords;
 
