@@ -9,12 +9,12 @@
 #include <atomic>
 #include <csignal>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 
 #include "kit/audio.h"
 #include "kit/kit.h"
 #include "kit/kit_test.h"
-#include "support/support.h"
 
 namespace {
 
@@ -29,7 +29,9 @@ void Hang(int, void*, int, void*) {
 // should the program survive it.
 void HangThen(const std::function<void()>& end) {
     alarm(60);  // a program that never ends is ended here, failing the test
-    support::EnterScratchDir();
+    // The build's own run folder, not a scratch folder: the watchdog ends this program without
+    // running its exit handlers, which would remove one, and the program writes nothing.
+    if (chdir(std::filesystem::path(PONTARA_ASSET_DIR).parent_path().c_str()) != 0) std::exit(3);
     kittest::Reset();
     kittest::UseRealBackend();
     setenv("SDL_AUDIODRIVER", "dummy", 1);

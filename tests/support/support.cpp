@@ -3,17 +3,45 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 
 namespace support {
 
+namespace {
+
+std::vector<std::filesystem::path>& ScratchDirs() {
+    static std::vector<std::filesystem::path> dirs;
+    return dirs;
+}
+
+// The scratch folders go when the test program exits (ctest runs each test in a program of its
+// own); the `pkfile` link is removed, never what it points to.
+void RemoveScratchDirs() {
+    const bool keep = std::getenv("PONTARA_KEEP_SCRATCH") != nullptr;
+    std::error_code ec;
+    std::filesystem::current_path(std::filesystem::temp_directory_path(ec), ec);
+    for (const auto& dir : ScratchDirs()) {
+        if (keep) {
+            std::fprintf(stderr, "scratch folder kept: %s\n", dir.c_str());
+        } else {
+            std::filesystem::remove_all(dir, ec);
+        }
+    }
+}
+
+}  // namespace
+
 std::string EnterScratchDir() {
     std::string pattern = (std::filesystem::temp_directory_path() / "pontara-test-XXXXXX").string();
     char* made = mkdtemp(pattern.data());
     if (!made) return {};
     std::filesystem::path dir = made;
+    if (ScratchDirs().empty()) std::atexit(RemoveScratchDirs);
+    ScratchDirs().push_back(dir);
     std::error_code ec;
     std::filesystem::create_directory_symlink(PONTARA_ASSET_DIR, dir / "pkfile", ec);
     std::filesystem::current_path(dir, ec);

@@ -8,7 +8,8 @@
 namespace support {
 
 // Makes a new empty folder under the system's temporary folder, links `pkfile` in it to the
-// generated assets, and makes it the working directory. Returns its path.
+// generated assets, and makes it the working directory. Returns its path. The folder is removed
+// when the test program exits, unless PONTARA_KEEP_SCRATCH is set.
 std::string EnterScratchDir();
 
 // The bytes of a file, or empty when it cannot be read.
