@@ -6,6 +6,7 @@
 #include <dlfcn.h>
 #include <sys/stat.h>
 
+#include <exception>
 #include <optional>
 
 #include "kit/internal.h"
@@ -81,8 +82,15 @@ bool OpenDevice(AudioState& a) {
         a.device.subsystem = false;
         return false;
     }
+    try {
+        a.device.watchdog = std::make_unique<AudioWatchdog>();
+    } catch (const std::exception&) {  // no thread to be had: no device rather than no watchdog
+        Mix_CloseAudio();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        a.device.subsystem = false;
+        return false;
+    }
     a.device.open = true;
-    a.device.watchdog = std::make_unique<AudioWatchdog>();
     // Post effects run at the end of every mix, whatever else listens to the output.
     Mix_RegisterEffect(MIX_CHANNEL_POST, Mixed, nullptr, a.device.watchdog.get());
     return true;

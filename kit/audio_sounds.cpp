@@ -35,12 +35,15 @@ bool WholeWav(const std::vector<unsigned char>& bytes) {
         std::memcmp(bytes.data() + 8, "WAVE", 4) != 0)
         return false;
     uint64_t frameBits = 0, rate = 0;
+    bool format = false;
     size_t at = 12;
     while (at + 8 <= bytes.size()) {
         uint64_t size = Little32(bytes.data() + at + 4);
         const unsigned char* body = bytes.data() + at + 8;
-        if (std::memcmp(bytes.data() + at, "fmt ", 4) == 0 && size >= 16 &&
-            at + 8 + 16 <= bytes.size()) {
+        // The first format chunk is the one SDL decodes by; a later one must not set the limit.
+        if (std::memcmp(bytes.data() + at, "fmt ", 4) == 0 && !format) {
+            if (size < 16 || at + 8 + 16 > bytes.size()) return false;
+            format = true;
             frameBits = (uint64_t{body[2]} | uint64_t{body[3]} << 8) *
                         (uint64_t{body[14]} | uint64_t{body[15]} << 8);
             rate = Little32(body + 4);

@@ -72,8 +72,8 @@ void SeedRandom(uint64_t seed);
 constexpr Sint64 kMaxAssetBytes = Sint64{64} << 20;
 // Opens a game path such as "pkfile\\kako.wav": backslashes are folder separators; the exact name
 // first, then a case-insensitive match in the same folder; then the archive pkfile.dat when archive
-// reading is on and the folder is absent. nullptr when nothing is found or it is larger than
-// kMaxAssetBytes. The caller owns the RWops.
+// reading is on and the folder holds no usable file (none, not a regular file, or too large).
+// nullptr when nothing is found or it is larger than kMaxAssetBytes. The caller owns the RWops.
 SDL_RWops* OpenAsset(const char* gamePath);
 // Reads a whole asset into memory; false when it cannot be read.
 bool ReadAsset(const char* gamePath, std::vector<unsigned char>& bytes);

@@ -52,6 +52,9 @@ bool MeasureJpeg(SDL_RWops* rw, int64_t& w, int64_t& h) {
             at += 1;
             continue;
         }
+        // FF 00 is no marker: the decoder scans on through it for the next one, so a walk by
+        // lengths from here could land on another frame header than the decoder's.
+        if (m[1] == 0x00) return false;
         if (m[1] == 0x01 || (m[1] >= 0xD0 && m[1] <= 0xD7)) {  // no length
             at += 2;
             continue;
@@ -154,6 +157,13 @@ std::shared_ptr<const Picture> Decode(const char* gamePath, uint16_t key) {
     }
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
     if (!rw) return nullptr;
+    // Measured again on the bytes that are decoded: the file may have changed since its header
+    // was read.
+    int64_t w = 0, h = 0;
+    if (Measure(rw, w, h) != type || !Fits(w, h) || SDL_RWseek(rw, 0, RW_SEEK_SET) != 0) {
+        SDL_RWclose(rw);
+        return nullptr;
+    }
     // The measured type's own decoder, so that no other decoder takes the file by its content.
     SurfacePtr loaded(type == PictureType::Bmp    ? IMG_LoadBMP_RW(rw)
                       : type == PictureType::Jpeg ? IMG_LoadJPG_RW(rw)

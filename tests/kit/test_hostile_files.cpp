@@ -67,6 +67,34 @@ std::string Be(uint64_t v, int n) {
     return s;
 }
 
+// A real JPEG whose frame header, changed to claim 16000 x 16000 pixels, follows stray bytes FF 00
+// that the decoder scans through; what a walk by segment lengths from them reaches is a copy of the
+// real 64 x 48 header inside a comment, which the decoder skips.
+std::string StrayBytesJpeg() {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 64, 48, 24, SDL_PIXELFORMAT_RGB24);
+    SDL_FillRect(s, nullptr, SDL_MapRGB(s->format, 10, 200, 90));
+    IMG_SaveJPG(s, "small.jpg", 90);
+    SDL_FreeSurface(s);
+    const std::string b = support::ReadFileBytes("small.jpg");
+    for (size_t at = 2; at + 9 < b.size();) {
+        const unsigned char m = static_cast<unsigned char>(b[at + 1]);
+        const size_t length =
+            static_cast<unsigned char>(b[at + 2]) << 8 | static_cast<unsigned char>(b[at + 3]);
+        if (m == 0xC0) {
+            const std::string frame = b.substr(at, 2 + length);
+            std::string huge = frame;
+            huge[5] = huge[7] = static_cast<char>(16000 >> 8);
+            huge[6] = huge[8] = static_cast<char>(16000 & 0xFF);
+            const std::string comment = "\xFF\xFE" + Be(2 + frame.size(), 2) + frame;
+            const std::string stray = "\xFF" + std::string(1, '\0') + Be(frame.size() + 6, 2);
+            return b.substr(0, 2) + stray + huge + comment + b.substr(2, at - 2) +
+                   b.substr(at + 2 + length);
+        }
+        at += 2 + length;
+    }
+    return {};
+}
+
 // A one-track standard MIDI file holding `events`, then the end of the track `endDelta` ticks
 // after the last of them.
 std::string Midi(const std::string& events, int endDelta) {
@@ -177,6 +205,25 @@ TEST_F(HostileFiles, LoadAsFailuresWithinBoundedMemory) {
              const std::string jpeg = HugeHeaderJpeg();
              ASSERT_FALSE(jpeg.empty());
              ASSERT_TRUE(support::WriteFileBytes("beside/wide.jpg", jpeg));
+         }},
+        {"a JPEG frame of 16000 x 16000 behind stray bytes", "beside\\stray.jpg", Loader::Picture,
+         [] {
+             const std::string jpeg = StrayBytesJpeg();
+             ASSERT_FALSE(jpeg.empty());
+             ASSERT_TRUE(support::WriteFileBytes("beside/stray.jpg", jpeg));
+         }},
+        {"a sound whose second format chunk claims a high rate", "beside\\twice.wav", Loader::Sound,
+         [] {
+             // SDL decodes by the first chunk: 2 kHz 8-bit mono, where 16 MiB are 2 hours.
+             const uint32_t data = 16u << 20;
+             const std::string first = "fmt " + Le(16, 4) + Le(1, 2) + Le(1, 2) + Le(2000, 4) +
+                                       Le(2000, 4) + Le(1, 2) + Le(8, 2);
+             const std::string second = "fmt " + Le(16, 4) + Le(1, 2) + Le(8, 2) + Le(192000, 4) +
+                                        Le(192000 * 32, 4) + Le(32, 2) + Le(32, 2);
+             SparseFile("beside/twice.wav",
+                        "RIFF" + Le(4 + 2 * 24 + 8 + data, 4) + "WAVE" + first + second + "data" +
+                            Le(data, 4),
+                        12 + 2 * 24 + 8 + data);
          }},
         {"a sound claiming hours at a low rate", "beside\\long.wav", Loader::Sound,
          [] {
