@@ -97,12 +97,17 @@ int ReplaceSmallFile(const char* name, const void* data, int size) {
     // A file that exists but may not be written keeps its content.
     if (::access(target.c_str(), F_OK) == 0 && ::access(target.c_str(), W_OK) != 0) return -1;
     const std::string temp = target + ".tmp";
+    // A new file of our own: whatever holds the name (a file left by a crash, or a link to some
+    // other file) goes first, so that nothing else is ever written through it.
+    ::unlink(temp.c_str());
     Descriptor fd(::open(temp.c_str(),
-                         O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC, 0666));
+                         O_WRONLY | O_CREAT | O_EXCL | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC, 0666));
     if (fd.get() < 0) return -1;
-    if (!IsRegular(fd.get())) return -1;  // opened something that is not ours to remove
-    bool ok =
-        WriteAll(fd.get(), static_cast<const unsigned char*>(data), static_cast<size_t>(size));
+    bool ok = true;
+    struct stat old {};
+    if (::stat(target.c_str(), &old) == 0) ok = ::fchmod(fd.get(), old.st_mode & 07777) == 0;
+    ok = ok &&
+         WriteAll(fd.get(), static_cast<const unsigned char*>(data), static_cast<size_t>(size));
     ok = ok && ::fsync(fd.get()) == 0;
     ok = fd.Close() && ok;
     if (!ok || ::rename(temp.c_str(), target.c_str()) != 0) {

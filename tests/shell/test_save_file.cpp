@@ -209,6 +209,38 @@ TEST_F(SaveFile, OnlyAFileOrALinkToOneHoldsTheSave) {
     }
 }
 
+// A save is written into a new file of its own: what a crash or someone else left under the
+// temporary name is never written through, and the save keeps the permissions it had.
+TEST_F(SaveFile, ASaveWritesOnlyANewFileAndKeepsItsPermissions) {
+    namespace fs = std::filesystem;
+    const std::string other = "someone else's file";
+    struct Case {
+        const char* what;
+        std::function<void()> make;
+    };
+    const std::vector<Case> cases = {
+        {"a hard link to another file", [] { fs::create_hard_link("other.txt", "save.bin.tmp"); }},
+        {"a link to another file", [] { fs::create_symlink("other.txt", "save.bin.tmp"); }},
+        {"a file left by a crash",
+         [] { ASSERT_TRUE(support::WriteFileBytes("save.bin.tmp", "half a sa")); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all("save.bin.tmp");
+        ASSERT_TRUE(support::WriteFileBytes("other.txt", other));
+        ASSERT_TRUE(support::WriteFileBytes("save.bin", LittleEndian({1, 2, 3, 4, 5})));
+        fs::permissions("save.bin", fs::perms::owner_read | fs::perms::owner_write);
+        c.make();
+        SetFields({7, 8, 9, 10, 11});
+        WriteSaveFile();
+        EXPECT_EQ(support::ReadFileBytes("save.bin"), LittleEndian({7, 8, 9, 10, 11}));
+        EXPECT_EQ(support::ReadFileBytes("other.txt"), other);
+        EXPECT_FALSE(fs::exists(fs::symlink_status("save.bin.tmp")));
+        EXPECT_EQ(fs::status("save.bin").permissions() & fs::perms::all,
+                  fs::perms::owner_read | fs::perms::owner_write);
+    }
+}
+
 TEST_F(SaveFile, FirstWriteCreatesTheFile) {
     ASSERT_FALSE(std::filesystem::exists("save.bin"));
     ReadSaveFile();
