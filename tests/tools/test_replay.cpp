@@ -389,6 +389,12 @@ TEST(ReplayTool, RunsTheGameAndWritesTheTraceAndTheSave) {
     EXPECT_NE(trace.find(" InitializeLibrary"), std::string::npos);
     EXPECT_EQ(support::ReadFileBytes("final.bin").size(), 20u);
     EXPECT_NE(support::ReadFileBytes("out.txt").find("GameMain returned"), std::string::npos);
+
+    // A run that writes no save leaves nothing to copy, and that is no error.
+    ASSERT_TRUE(support::WriteFileBytes("t.txt", "idle 3\n"));
+    EXPECT_EQ(RunTool("--dir v --save-out none.bin t.txt"), 0) << support::ReadFileBytes("err.txt");
+    ASSERT_FALSE(std::filesystem::exists("v/save.bin"));
+    EXPECT_FALSE(std::filesystem::exists("none.bin"));
 }
 
 }  // namespace

@@ -99,8 +99,12 @@ int main(int argc, char** argv) {
         std::error_code ec;
         fs::path save =
             (options.workDir.empty() ? fs::path(".") : fs::path(options.workDir)) / "save.bin";
-        if (fs::is_regular_file(save, ec))
+        // A run that wrote no save copies nothing.
+        if (fs::is_regular_file(save, ec)) {
             fs::copy_file(save, saveOut, fs::copy_options::overwrite_existing, ec);
+        } else if (ec == std::errc::no_such_file_or_directory) {
+            ec.clear();
+        }
         if (ec) {
             std::fprintf(stderr, "replay: cannot copy save.bin: %s\n", ec.message().c_str());
             return 3;
