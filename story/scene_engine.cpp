@@ -149,8 +149,7 @@ void DrawPassPictures(int32_t stage, int32_t page) {
 }
 
 void ShowAndWaitForKey() {
-    ShowBackScreen();
-    WipeDrawTarget();
+    Present();
     WaitAnyInput();
 }
 
@@ -185,8 +184,7 @@ void RunStep(const PagePictureSequence& step) {
             DrawImageFile(picture.X, picture.Y, picture.File, picture.Transparent);
         }
         if (frame.Show == FrameShow::Presented) {
-            ShowBackScreen();
-            WipeDrawTarget();
+            Present();
         } else {
             CopyBackScreenToWindow();
         }
@@ -233,8 +231,7 @@ void RunPages(int32_t stage) {
 
 void ShowHiddenRoutePicture() {
     DrawImageFile(0, 0, "pkfile\\ura2.jpg", 0);
-    ShowBackScreen();
-    WipeDrawTarget();
+    Present();
     WaitMilliseconds(1000);
     WaitAnyInput();
 }
@@ -292,4 +289,5 @@ void RunStoryScene() {
 
 void ResetStoryGlobals() {
     ScriptForTest = nullptr;
+    CutInOnly = 0;
 }
