@@ -105,8 +105,7 @@ bool PauseSpecials() {
 int32_t RunPauseMenu(int32_t input) {
     const uint32_t opened = static_cast<uint32_t>(GetMillisecondCount(0));
     BlitGraph(0, 0, PausePicture, 0);
-    ShowBackScreen();
-    WipeDrawTarget();
+    Present();
     bool closed = false;
     while (!closed && ProcessMessage() == 0) {
         if (IsStoryMode == 0) {

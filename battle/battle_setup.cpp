@@ -112,15 +112,15 @@ std::optional<StageOpponent> OpponentOfStage(int32_t stage) {
 // At most one route end fires; each sends the flow back to the title.
 void RunRouteEnds() {
     // Kept on purpose: docs/quirks.md#stale-stage-11
-    if (IsStoryMode == 1 && OpponentCharacter == HiddenBoss && StoryStage == 11) {
-        StoryStage = -1;
+    if (IsStoryMode == 1 && OpponentCharacter == HiddenBoss && StoryStage == StageNormalFinale) {
+        StoryStage = StageHiddenBossIntro;
         RunStoryScene();
         FlowState = FlowToTitle;
-    } else if (StoryStage == 114) {
+    } else if (StoryStage == StageOtherWorldFinale) {
         RunStoryScene();
         ClearLevel = ClearTrueEnding;
         WriteSaveFile();
-        StoryStage = -2;
+        StoryStage = StageAfterTrueEnding;
         FlowState = FlowToTitle;
     } else if (10 < StoryStage && StoryStage < 100) {
         // Kept on purpose: docs/quirks.md#stage-12-falls-back
@@ -182,11 +182,11 @@ void PrepareNextBattle() {
     ChooseHiddenBossForm();
     if (NestedBattleSetup == 1) return;
     if (IsStoryMode == 1 && FlowState != FlowToTitle) RunStoryScene();
-    if (StoryStage == -1) {
-        StoryStage = 12;
+    if (StoryStage == StageHiddenBossIntro) {
+        StoryStage = StageHiddenBossBeaten;
         WriteSaveFile();
     }
-    if (StoryStage == -2) {
+    if (StoryStage == StageAfterTrueEnding) {
         StoryStage = 111;
         WriteSaveFile();
     }

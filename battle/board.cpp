@@ -33,8 +33,7 @@ bool SpawnColumnTaken() {
 
 void PresentBoard() {
     DrawBattleScreen();
-    ShowBackScreen();
-    WipeDrawTarget();
+    Present();
 }
 
 }  // namespace

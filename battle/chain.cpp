@@ -145,8 +145,7 @@ bool RunPass() {
         }
     }
     DrawFailedChain();
-    ShowBackScreen();
-    WipeDrawTarget();
+    Present();
     WaitMilliseconds(200);
 
     PendingDamage = SaturatingAdd(PendingDamage, static_cast<int64_t>(self.Cap + self.Sum));
@@ -172,8 +171,7 @@ bool RunPass() {
     WaitMilliseconds(300);
     DrawBattleScreen();
     DrawFailedChain();
-    ShowBackScreen();
-    WipeDrawTarget();
+    Present();
     return removed;
 }
 
@@ -208,8 +206,7 @@ void ShowChainBanner() {
     DigitSize = 40;
     DrawNumber(AttackTotal, 110, 280);
     PlaySoundHandle(ChainSound, PlayBackground, 1);
-    ShowBackScreen();
-    WipeDrawTarget();
+    Present();
     WaitMilliseconds(700);
     if (ChainCount > 4) WaitMilliseconds(700);
 }

@@ -22,8 +22,7 @@ void DrawSlideBackground() {
 void DrawSlideFrame(int32_t x, int32_t y) {
     if (CutInOnly != 1) DrawSlideBackground();
     BlitGraph(x, y, CutInPicture, 0);
-    ShowBackScreen();
-    WipeDrawTarget();
+    Present();
     WaitMilliseconds(16);
 }
 

@@ -95,7 +95,7 @@ void ExchangeDamage() {
         AttackTotal = SaturatingAdd(AttackTotal, PendingDamage);
         if (PendingDamage > 0) ShowCounterBanner();
     }
-    if (PlayerHp < 1 && PlayerCharacter == 12 && OpponentChainLevel > 4) Survive();
+    if (PlayerHp < 1 && PlayerCharacter == HiddenBoss && OpponentChainLevel > 4) Survive();
     // Kept on purpose: docs/quirks.md#peer-specials-in-story
     if (IsStoryMode == 0) {
         SendRecord();

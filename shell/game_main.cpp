@@ -40,8 +40,7 @@ void CheckLostPeer() {
     // Kept on purpose: docs/quirks.md#connections-left-open
     CloseConnection(ClientNetHandle);
     DrawImageFile(0, 0, "pkfile\\nigeta.jpg", 0);
-    ShowBackScreen();
-    WipeDrawTarget();
+    Present();
     VersusWins = SaturatingAdd(VersusWins, 1);
     FlowState = FlowNetworkFailed;
     WriteSaveFile();
@@ -82,8 +81,7 @@ void RunBattleFrame() {
     HandlePlayerInput();
     UpdateBattleClocks();
     DrawBattleScreen();
-    ShowBackScreen();
-    WipeDrawTarget();
+    Present();
     EndBattleFrame();
 }
 

@@ -53,8 +53,7 @@ void RunResultsScreen() {
     }
     DigitSize = 48;
     DrawNumber(VersusWins, VersusWins < 10 ? 300 : 250, 400);
-    ShowBackScreen();
-    WipeDrawTarget();
+    Present();
     WaitAnyInput();
     WaitMilliseconds(300);
 }

@@ -51,7 +51,6 @@ void RunTitleScreen() {
         Present();
     }
     WipeDrawTarget();
-    ShowBackScreen();
-    WipeDrawTarget();
+    Present();
     ChooseBlend(0, 0);
 }

@@ -37,8 +37,7 @@ int32_t LoadPhoto(const char* prefix, int32_t number) {
 void DrawSlide(int32_t photo, int32_t x, int32_t frame, int32_t waitMs) {
     BlitGraph(x, 0, photo, 0);
     BlitGraph(0, 0, frame, 1);
-    ShowBackScreen();
-    WipeDrawTarget();
+    Present();
     WaitMilliseconds(waitMs);
 }
 
@@ -65,8 +64,7 @@ void PlaySlides(const char* photoPrefix) {
 
 void ShowClosingPicture(const char* file) {
     DrawImageFile(0, 0, file, 0);
-    ShowBackScreen();
-    WipeDrawTarget();
+    Present();
 }
 
 }  // namespace

@@ -21,8 +21,7 @@ void ShowLessonScreen() {
         for (const StoryLine& line : *lines) PrintTextAt(10, line.Y, BlackColor, line.Text);
     }
     BlitGraph(300, 300, PlayerPortraits[0], 1);
-    ShowBackScreen();
-    WipeDrawTarget();
+    Present();
     // The game's face is back before the key wait: every later text uses it.
     SetStandardFontFace(GameFace, DefaultCharSet);
     WaitAnyInput();
