@@ -42,16 +42,7 @@ bool StartKit(benchmark::State& state) {
     ApplyOpponentStats();
     LoadPortraitSet(PlayerPortraits, "dorube");
     LoadPortraitSet(OpponentPortraits, "dorube");
-    const int32_t* d = DigitPictures;
-    if (!bench::AllLoaded(state, {d[0], d[1], d[2], d[3], d[4], d[5], d[6], d[7], d[8], d[9]},
-                          "pkfile\\Num.bmp") ||
-        !bench::AllLoaded(state,
-                          {BattleBackground, SpecialIcon, CounterPicture, ChainPicture,
-                           BigChainPicture, MenuCursorPicture, CutInPicture, PausePicture},
-                          "the start-up pictures") ||
-        !bench::AllLoaded(state,
-                          {PageTurnSound, DamageSound, CounterSound, ChainSound, JingleSound},
-                          "the start-up sounds") ||
+    if (!bench::StartupAssetsLoaded(state) ||
         !bench::AllLoaded(state,
                           {PlayerPortraits[0], PlayerPortraits[1], PlayerPortraits[2],
                            OpponentPortraits[0], OpponentPortraits[1], OpponentPortraits[2]},

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <system_error>
 
+#include "game/game_state.h"
+
 namespace bench {
 
 namespace {
@@ -51,6 +53,18 @@ bool AllLoaded(benchmark::State& state, std::initializer_list<int32_t> handles,
     if (std::find(handles.begin(), handles.end(), -1) == handles.end()) return true;
     state.SkipWithError(("cannot load " + what).c_str());
     return false;
+}
+
+bool StartupAssetsLoaded(benchmark::State& state) {
+    const int32_t* d = DigitPictures;
+    return AllLoaded(state, {d[0], d[1], d[2], d[3], d[4], d[5], d[6], d[7], d[8], d[9]},
+                     "pkfile\\Num.bmp") &&
+           AllLoaded(state,
+                     {BattleBackground, SpecialIcon, CounterPicture, ChainPicture, BigChainPicture,
+                      MenuCursorPicture, CutInPicture, PausePicture},
+                     "the start-up pictures") &&
+           AllLoaded(state, {PageTurnSound, DamageSound, CounterSound, ChainSound, JingleSound},
+                     "the start-up sounds");
 }
 
 }  // namespace bench

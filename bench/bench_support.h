@@ -21,4 +21,7 @@ const std::filesystem::path& EnterScratchDir();
 bool AllLoaded(benchmark::State& state, std::initializer_list<int32_t> handles,
                const std::string& what);
 
+// The same for what LoadStartupAssets loads: the digits, the start-up pictures and sounds.
+bool StartupAssetsLoaded(benchmark::State& state);
+
 }  // namespace bench

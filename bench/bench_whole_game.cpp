@@ -8,7 +8,6 @@
 #include <string>
 
 #include "bench/bench_support.h"
-#include "game/game_state.h"
 #include "kit/kit.h"
 #include "kit/replay.h"
 #include "shell/shell.h"
@@ -60,17 +59,7 @@ void BM_WholeCpuBattle(benchmark::State& state) {
         }
         // The battle is won without its pictures too: what the game loaded at start-up says
         // whether this was the real run.
-        const int32_t* d = DigitPictures;
-        if (!bench::AllLoaded(state, {d[0], d[1], d[2], d[3], d[4], d[5], d[6], d[7], d[8], d[9]},
-                              "pkfile\\Num.bmp") ||
-            !bench::AllLoaded(state,
-                              {BattleBackground, SpecialIcon, CounterPicture, ChainPicture,
-                               BigChainPicture, MenuCursorPicture, CutInPicture, PausePicture},
-                              "the start-up pictures") ||
-            !bench::AllLoaded(state,
-                              {PageTurnSound, DamageSound, CounterSound, ChainSound, JingleSound},
-                              "the start-up sounds"))
-            return;
+        if (!bench::StartupAssetsLoaded(state)) return;
         virtualMs += static_cast<double>(stats.virtualMs);
         wallMs += std::chrono::duration<double, std::milli>(end - start).count();
         frames += stats.frames;
