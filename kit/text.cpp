@@ -260,30 +260,35 @@ TextImage RenderLine(const std::vector<FontPair*>& chain, const std::string& tex
     return out;
 }
 
-// The opened faces that draw the current face name at the current size: every face at the em
-// that fits the first one's cell, so that glyphs taken from the faces behind it match in size.
-std::vector<FontPair*> OpenChain(std::string& id) {
+// The opened faces that draw a face name at a size: every face at the em that fits the first
+// one's cell, so that glyphs taken from the faces behind it match in size. Worked out once per
+// face name and size, as every printed line asks for it.
+const TextState::OpenedChain& OpenChain(const std::string& face, int size) {
     TextState& t = Video().text;
-    std::vector<FontPair*> chain;
-    const std::vector<FaceFile>& faces = FaceChain(t.face);
-    if (faces.empty()) return chain;
-    const int em = EmForCell(faces.front(), t.size);
-    for (const FaceFile& f : faces) {
-        if (FontPair* pair = OpenFont(f, em)) {
-            chain.push_back(pair);
-            id += f.file + "#" + std::to_string(f.index) + "#";
+    const auto name = std::make_pair(face, size);
+    if (auto it = t.opened.find(name); it != t.opened.end()) return it->second;
+    TextState::OpenedChain chain;
+    const std::vector<FaceFile>& faces = FaceChain(face);
+    if (!faces.empty()) {
+        const int em = EmForCell(faces.front(), size);
+        for (const FaceFile& f : faces) {
+            if (FontPair* pair = OpenFont(f, em)) {
+                chain.fonts.push_back(pair);
+                chain.key += f.file + "#" + std::to_string(f.index) + "#";
+            }
         }
+        chain.key += std::to_string(em);
     }
-    id += std::to_string(em);
-    return chain;
+    return t.opened[name] = std::move(chain);
 }
 
 const TextImage* LineImage(const std::string& text, uint16_t colour) {
     TextState& t = Video().text;
-    std::string id;
-    const std::vector<FontPair*> chain = OpenChain(id);
+    const TextState::OpenedChain& opened = OpenChain(t.face, t.size);
+    const std::vector<FontPair*>& chain = opened.fonts;
     if (chain.empty()) return nullptr;
     bool edge = t.style == 3;
+    std::string id = opened.key;
     id += '|';
     id += std::to_string(colour);
     id += edge ? "|e|" : "||";
@@ -355,12 +360,7 @@ void DrawText(uint16_t* target, int x, int y, uint16_t colour, const std::string
 }
 
 std::string FamilyDrawing(const std::string& face, uint32_t character) {
-    TextState& t = Video().text;
-    const std::string current = t.face;
-    t.face = face;
-    std::string id;
-    const std::vector<FontPair*> chain = OpenChain(id);
-    t.face = current;
+    const std::vector<FontPair*>& chain = OpenChain(face, Video().text.size).fonts;
     if (chain.empty()) return "";
     FontPair* f = FontFor(chain, character);
     if (!TTF_GlyphIsProvided32(f->fill.get(), character)) return "";

@@ -108,7 +108,13 @@ struct TextState {
     std::map<std::string, std::vector<FaceFile>> faceChains;  // by face name, glyph order
     std::map<std::string, int> emForCell;                     // by file, index and cell height
     std::map<std::string, FontPair> fonts;                    // by file, index and em
-    std::list<std::pair<std::string, TextImage>> recent;      // rendered lines, newest first
+    // The opened faces that draw a face name at a size, and the part of a line's key they make.
+    struct OpenedChain {
+        std::vector<FontPair*> fonts;
+        std::string key;
+    };
+    std::map<std::pair<std::string, int>, OpenedChain> opened;  // by face name and size
+    std::list<std::pair<std::string, TextImage>> recent;        // rendered lines, newest first
     std::unordered_map<std::string, std::list<std::pair<std::string, TextImage>>::iterator> byKey;
 };
 
