@@ -1,5 +1,6 @@
 // The cost of one battle-like frame drawn and presented through the real present path, against
-// a bare present of an empty frame; decoding a 640 x 480 JPEG and reloading it from the cache.
+// a bare present of an empty frame; a cached line of text; decoding a 640 x 480 JPEG and reloading
+// it from the cache.
 #include <SDL.h>
 #include <SDL_image.h>
 #include <benchmark/benchmark.h>
@@ -133,6 +134,19 @@ void BM_BarePresent(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_BarePresent)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(7)
+    ->DisplayAggregatesOnly(true);
+
+// A line of text already rendered once, as the battle screen prints its labels every frame.
+void BM_CachedTextLine(benchmark::State& state) {
+    if (!Ready(state, Start())) return;
+    for (auto _ : state) {
+        PrintTextAt(10, 440, 0, "れんさ");
+        WipeDrawTarget();
+    }
+}
+BENCHMARK(BM_CachedTextLine)
     ->Unit(benchmark::kMicrosecond)
     ->Repetitions(7)
     ->DisplayAggregatesOnly(true);
