@@ -53,21 +53,21 @@ std::vector<std::string> SplitGamePath(const std::string& gamePath) {
     return parts;
 }
 
-// An opened file or member no larger than the kit reads.
+// An opened archive member no larger than the kit reads.
 bool WithinLimit(SDL_RWops* rw) {
     Sint64 size = SDL_RWsize(rw);
     return size >= 0 && size <= kMaxAssetBytes;
 }
 
-// Opens a regular file no larger than the kit reads, without ever waiting on whatever else may
-// have taken its name since it was looked at (a FIFO, a device).
+// Opens a regular file no larger than the kit reads. Only a name that looks like a regular file is
+// opened, so no device is, and without waiting on whatever may have taken the name since (a FIFO);
+// what was opened is what counts.
 SDL_RWops* OpenRegularFile(const std::string& path) {
     struct stat st {};
-    if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > kMaxAssetBytes)
-        return nullptr;
+    if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return nullptr;
     const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0) return nullptr;
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > kMaxAssetBytes) {
         close(fd);
         return nullptr;
     }
@@ -110,10 +110,7 @@ SDL_RWops* OpenAsset(const char* gamePath) {
     if (!gamePath || !*gamePath) return nullptr;
     std::string path = ResolveFolderPath(gamePath);
     if (!path.empty()) {
-        if (SDL_RWops* rw = OpenRegularFile(path)) {
-            if (WithinLimit(rw)) return rw;
-            SDL_RWclose(rw);
-        }
+        if (SDL_RWops* rw = OpenRegularFile(path)) return rw;
     }
     if (!S().files || !S().files->archiveEnabled) return nullptr;
     SDL_RWops* rw = OpenFromArchive(*S().files, SplitGamePath(gamePath));
